@@ -1,0 +1,142 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/camera.h"
+#include "platform/particles.h"
+#include "platform/world.h"
+
+namespace cw {
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {}
+
+bool HeadlessBackend::nextFrame(FrameInput& frame) {
+  if (quit_) return false;
+  const double dt = nextDt_.value_or(1.0 / 60.0);
+  nextDt_.reset();
+  frame.dt = dt;
+  frame.realDt = dt;
+  clock_ += dt;
+  frame.pointer.clear();
+  frame.keys.clear();
+
+  // Script events due by the end of this frame, turned to screen points with the camera of now.
+  const Camera* camera = world_ ? world_->mainCamera() : nullptr;
+  while (scriptNext_ < script_.size() && script_[scriptNext_].time <= clock_ + 1e-9) {
+    ScriptedEvent& e = script_[scriptNext_++];
+    if (e.back) {
+      frame.keys.push_back(Key::Back);
+      continue;
+    }
+    e.pointer.screen = camera ? camera->worldToScreen(e.world) : Vec2{e.world.x, e.world.y};
+    frame.pointer.push_back(e.pointer);
+  }
+  frame.pointer.insert(frame.pointer.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  if (backKey_) frame.keys.push_back(Key::Back);
+  backKey_ = false;
+  for (const PointerEvent& e : frame.pointer) {
+    if (e.finger == -1) mouse_ = e.screen;
+  }
+  frame.mousePosition = mouse_;
+  return true;
+}
+
+void HeadlessBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float) {
+  sounds_.push_back({SoundEvent::Play, voice, clip.name, loop, clock_});
+}
+
+void HeadlessBackend::stopVoice(std::uint32_t voice) {
+  sounds_.push_back({SoundEvent::Stop, voice, "", false, clock_});
+}
+
+void HeadlessBackend::playOneShot(const AudioClip& clip, float) {
+  sounds_.push_back({SoundEvent::OneShot, 0, clip.name, false, clock_});
+}
+
+float HeadlessBackend::clipLength(const AudioClip& clip) {
+  // The length of a PCM WAV file from its header; anything else counts as one second.
+  if (options_.contentDir.empty()) return 1.0f;
+  std::ifstream in(options_.contentDir / "sounds" / (clip.name + ".wav"), std::ios::binary);
+  char header[44];
+  if (!in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
+      std::memcmp(header + 8, "WAVE", 4) != 0) {
+    return 1.0f;
+  }
+  std::uint32_t byteRate = 0, dataSize = 0;
+  std::memcpy(&byteRate, header + 28, 4);
+  std::memcpy(&dataSize, header + 40, 4);
+  return byteRate ? static_cast<float>(dataSize) / static_cast<float>(byteRate) : 1.0f;
+}
+
+void HeadlessBackend::particleStarted(const ParticleSystem& particles) {
+  particles_.push_back({particles.object().name(), true, clock_});
+}
+
+void HeadlessBackend::particleStopped(const ParticleSystem& particles) {
+  particles_.push_back({particles.object().name(), false, clock_});
+}
+
+bool HeadlessBackend::openUrl(std::string_view url) {
+  urls_.emplace_back(url);
+  return !options_.urlFails;
+}
+
+void HeadlessBackend::clearRecords() {
+  sounds_.clear();
+  particles_.clear();
+  urls_.clear();
+}
+
+std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& text, Log& log,
+                                                           const std::string& fileName) {
+  std::vector<ScriptedEvent> events;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    ScriptedEvent e;
+    std::string verb;
+    if (!(words >> e.time)) {
+      if (words.eof() && line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      log.error(fileName + ":" + std::to_string(number) + ": expected '<seconds> <event> ...'");
+      return std::nullopt;
+    }
+    if (!(words >> verb)) {
+      log.error(fileName + ":" + std::to_string(number) + ": missing event after the time");
+      return std::nullopt;
+    }
+    if (verb == "back") {
+      e.back = true;
+    } else {
+      if (verb == "down")
+        e.pointer.phase = PointerPhase::Down;
+      else if (verb == "move")
+        e.pointer.phase = PointerPhase::Move;
+      else if (verb == "up")
+        e.pointer.phase = PointerPhase::Up;
+      else {
+        log.error(fileName + ":" + std::to_string(number) + ": unknown event '" + verb +
+                  "' (down, move, up or back)");
+        return std::nullopt;
+      }
+      if (!(words >> e.world.x >> e.world.y)) {
+        log.error(fileName + ":" + std::to_string(number) + ": '" + verb + "' needs x and y");
+        return std::nullopt;
+      }
+      int finger = -1;
+      if (words >> finger) e.pointer.finger = finger;
+    }
+    events.push_back(e);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+  return events;
+}
+
+}  // namespace cw

@@ -1,0 +1,115 @@
+// The headless backend: no window and no device. A fixed 60 Hz clock drives every clock the
+// game can read (frame time, time since start, real time), so a run never depends on the
+// machine's speed; a test may make the next frame any length. Pointer input comes from a
+// script or from test code, in world coordinates; sounds, particles and opened URLs are
+// recorded as events for tests to read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace cw {
+
+class World;
+class Log;
+
+struct HeadlessOptions {
+  Vec2 screen{1360, 768};
+  bool offline = false;
+  bool urlFails = false;
+  std::filesystem::path contentDir;
+};
+
+/// One scripted input event at a simulated time, in world coordinates.
+struct ScriptedEvent {
+  double time = 0;
+  bool back = false;
+  PointerEvent pointer;  // its screen field is filled when due
+  Vec3 world;
+};
+
+/// Parses an input script (README, "Input scripts"); nullopt and an error line when malformed.
+std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& text, Log& log,
+                                                           const std::string& fileName);
+
+struct SoundEvent {
+  enum Kind { Play, Stop, OneShot } kind;
+  std::uint32_t voice;
+  std::string clip;
+  bool loop;
+  double time;
+};
+
+struct ParticleEvent {
+  std::string object;
+  bool started;
+  double time;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessOptions options = {});
+  /// The world whose camera turns scripted world points into screen points.
+  void attach(World& world) { world_ = &world; }
+
+  bool nextFrame(FrameInput& frame) override;
+  Vec2 screenSize() const override { return options_.screen; }
+  void setScreenSize(Vec2 size) { options_.screen = size; }
+
+  void playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float volume) override;
+  void stopVoice(std::uint32_t voice) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+  float clipLength(const AudioClip& clip) override;
+  void particleStarted(const ParticleSystem& particles) override;
+  void particleStopped(const ParticleSystem& particles) override;
+
+  bool openUrl(std::string_view url) override;
+  bool networkReachable() override { return !options_.offline; }
+  void setOffline(bool offline) { options_.offline = offline; }
+  void setUrlFails(bool fails) { options_.urlFails = fails; }
+  void setFullScreen(bool on) override { fullScreen_ = on; }
+  void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void quit() override { quit_ = true; }
+
+  // Driving it.
+  /// The next frame lasts DT seconds (game and real time) instead of 1/60.
+  void setNextFrameDuration(double dt) { nextDt_ = dt; }
+  /// Queues a pointer event for the next frame, at a screen point.
+  void pushPointer(PointerEvent event) { pending_.push_back(event); }
+  void pushBackKey() { backKey_ = true; }
+  void setScript(std::vector<ScriptedEvent> script) { script_ = std::move(script); }
+  bool quitRequested() const { return quit_; }
+  double clock() const { return clock_; }
+
+  // What happened.
+  const std::vector<SoundEvent>& sounds() const { return sounds_; }
+  const std::vector<ParticleEvent>& particles() const { return particles_; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  bool fullScreen() const { return fullScreen_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  void clearRecords();
+
+ private:
+  HeadlessOptions options_;
+  World* world_ = nullptr;
+  double clock_ = 0;
+  std::optional<double> nextDt_;
+  std::vector<PointerEvent> pending_;
+  bool backKey_ = false;
+  std::vector<ScriptedEvent> script_;
+  std::size_t scriptNext_ = 0;
+  Vec2 mouse_;
+  std::vector<SoundEvent> sounds_;
+  std::vector<ParticleEvent> particles_;
+  std::vector<std::string> urls_;
+  bool quit_ = false;
+  bool fullScreen_ = false;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace cw

@@ -1,0 +1,76 @@
+#include "platform/resources.h"
+
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace cw {
+
+Resources::Resources(std::filesystem::path contentDir, Log& log)
+    : contentDir_(std::move(contentDir)), log_(log) {}
+
+void Resources::setContentDir(std::filesystem::path dir) {
+  contentDir_ = std::move(dir);
+  found_.clear();
+}
+
+std::filesystem::path Resources::locate(const std::filesystem::path& base, std::string_view path,
+                                        std::initializer_list<const char*> extensions) {
+  const std::string key = base.string() + '|' + std::string(path);
+  if (auto it = found_.find(key); it != found_.end()) return it->second;
+  std::filesystem::path file;
+  // Resource paths are names inside the content, never a way out of it.
+  const bool safe =
+      !path.empty() && path.find("..") == std::string_view::npos && path.front() != '/';
+  if (safe) {
+    for (const char* ext : extensions) {
+      std::filesystem::path candidate = contentDir_ / base / (std::string(path) + ext);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(candidate, ec)) {
+        file = std::move(candidate);
+        break;
+      }
+    }
+  }
+  found_.emplace(key, file);
+  return file;
+}
+
+bool Resources::hasSprite(std::string_view path, std::string_view user) {
+  const bool known = found_.contains("sprites|" + std::string(path));
+  const bool exists = !locate("sprites", path, {".svg", ".png"}).empty();
+  if (!exists && !known) {
+    log_.error("sprite '" + std::string(path) + "' on '" + std::string(user) +
+               "': no such image under " + (contentDir_ / "sprites").string());
+  }
+  return exists;
+}
+
+std::filesystem::path Resources::spriteFile(std::string_view path) {
+  return locate("sprites", path, {".svg", ".png"});
+}
+
+std::filesystem::path Resources::soundFile(std::string_view name) {
+  const bool known = found_.contains("sounds|" + std::string(name));
+  std::filesystem::path file = locate("sounds", name, {".wav", ".ogg"});
+  if (file.empty() && !known) {
+    log_.error("sound '" + std::string(name) + "': no such clip under " +
+               (contentDir_ / "sounds").string());
+  }
+  return file;
+}
+
+std::filesystem::path defaultContentDir(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+  for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    for (const char* rel : {"content", "share/carworks/content"}) {
+      if (std::filesystem::is_directory(dir / rel / "scenes", ec)) return dir / rel;
+    }
+    if (dir == dir.root_path()) break;
+  }
+  return "content";
+}
+
+}  // namespace cw

@@ -1,0 +1,404 @@
+#include "platform/scene_loader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/colliders.h"
+#include "platform/particles.h"
+#include "platform/sprite.h"
+
+namespace cw {
+
+using nlohmann::json;
+
+struct SceneBuildAccess {
+  static Component* attach(SceneObject& object, const ComponentType& type) {
+    return object.attach(type.create(), type);
+  }
+};
+
+void ComponentRegistry::add(const ComponentType& type) {
+  types_[type.name] = &type;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second;
+}
+
+void registerPlatformComponents(ComponentRegistry& registry) {
+  registry.add<SpriteRenderer>();
+  registry.add<BoxCollider>();
+  registry.add<Rigidbody>();
+  registry.add<Camera>();
+  registry.add<AudioSource>();
+  registry.add<ParticleSystem>();
+  registry.add<Animator>();
+}
+
+namespace {
+
+// A checking failure: carries the message up to the one place that adds the file name.
+struct ContentError {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw ContentError{where + ": " + what};
+}
+
+bool isNumberArray(const json& v, std::size_t lo, std::size_t hi) {
+  if (!v.is_array() || v.size() < lo || v.size() > hi) return false;
+  for (const json& e : v) {
+    if (!e.is_number()) return false;
+  }
+  return true;
+}
+
+bool isStringArray(const json& v) {
+  if (!v.is_array()) return false;
+  for (const json& e : v) {
+    if (!e.is_string()) return false;
+  }
+  return true;
+}
+
+const char* expected(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Bool:
+      return "true or false";
+    case FieldKind::Int:
+      return "an integer";
+    case FieldKind::Float:
+      return "a number";
+    case FieldKind::String:
+      return "a string";
+    case FieldKind::Vec2:
+      return "[x, y]";
+    case FieldKind::Vec3:
+      return "[x, y, z]";
+    case FieldKind::Color:
+      return "[r, g, b] or [r, g, b, a]";
+    case FieldKind::StringList:
+      return "a list of strings";
+    case FieldKind::ObjectRef:
+      return "an object path or null";
+    case FieldKind::ObjectRefList:
+      return "a list of object paths";
+    case FieldKind::Clip:
+      return "a clip name";
+    case FieldKind::ClipList:
+      return "a list of clip names";
+    case FieldKind::Json:
+      return "any value";
+  }
+  return "";
+}
+
+bool fits(FieldKind kind, const json& v) {
+  switch (kind) {
+    case FieldKind::Bool:
+      return v.is_boolean();
+    case FieldKind::Int:
+      return v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN &&
+             v.get<std::int64_t>() <= INT32_MAX;
+    case FieldKind::Float:
+      return v.is_number();
+    case FieldKind::String:
+      return v.is_string();
+    case FieldKind::Vec2:
+      return isNumberArray(v, 2, 2);
+    case FieldKind::Vec3:
+      return isNumberArray(v, 3, 3);
+    case FieldKind::Color:
+      return isNumberArray(v, 3, 4);
+    case FieldKind::StringList:
+      return isStringArray(v);
+    case FieldKind::ObjectRef:
+      return v.is_string() || v.is_null();
+    case FieldKind::ObjectRefList:
+      return isStringArray(v);
+    case FieldKind::Clip:
+      return v.is_string();
+    case FieldKind::ClipList:
+      return isStringArray(v);
+    case FieldKind::Json:
+      return true;
+  }
+  return false;
+}
+
+Vec3 vec3(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+// Object paths from the root, as references name them, to what the build made of them.
+using PathMap = std::map<std::string, ObjectId, std::less<>>;
+
+class Checker {
+ public:
+  explicit Checker(const ComponentRegistry& registry) : registry_(registry) {}
+
+  void checkScene(const json& scene) {
+    if (!scene.is_object()) fail("scene", "the file must hold a JSON object");
+    for (auto it = scene.begin(); it != scene.end(); ++it) {
+      if (it.key() != "objects") fail("scene", "unknown key '" + it.key() + "'");
+    }
+    if (!scene.contains("objects") || !scene["objects"].is_array()) {
+      fail("scene", "'objects' must be a list");
+    }
+    for (const json& o : scene["objects"])
+      collectPaths(o, "");
+    for (const json& o : scene["objects"])
+      checkObject(o, "");
+  }
+
+ private:
+  static std::string pathOf(const json& object, const std::string& parent) {
+    const std::string name = object.value("name", "");
+    return parent.empty() ? name : parent + "/" + name;
+  }
+
+  void collectPaths(const json& object, const std::string& parent) {
+    if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
+      fail(parent.empty() ? "scene" : "object '" + parent + "'", "every object needs a \"name\"");
+    }
+    const std::string path = pathOf(object, parent);
+    paths_.emplace(path, ObjectId{});
+    if (object.contains("children") && object["children"].is_array()) {
+      for (const json& c : object["children"])
+        collectPaths(c, path);
+    }
+  }
+
+  void checkObject(const json& object, const std::string& parent) {
+    const std::string path = pathOf(object, parent);
+    const std::string where = "object '" + path + "'";
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const std::string& key = it.key();
+      const json& v = it.value();
+      if (key == "name") continue;
+      if (key == "tag") {
+        if (!v.is_string()) fail(where, "\"tag\" must be a string");
+      } else if (key == "active") {
+        if (!v.is_boolean()) fail(where, "\"active\" must be true or false");
+      } else if (key == "position" || key == "rotation" || key == "scale") {
+        if (!isNumberArray(v, 3, 3)) fail(where, "\"" + key + "\" must be [x, y, z]");
+      } else if (key == "components") {
+        if (!v.is_array()) fail(where, "\"components\" must be a list");
+        for (const json& c : v)
+          checkComponent(c, where);
+      } else if (key == "children") {
+        if (!v.is_array()) fail(where, "\"children\" must be a list");
+      } else {
+        fail(where, "unknown key '" + key + "'");
+      }
+    }
+    if (object.contains("children")) {
+      for (const json& c : object["children"])
+        checkObject(c, path);
+    }
+  }
+
+  void checkComponent(const json& component, const std::string& where) {
+    if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
+      fail(where, "every component needs a \"type\"");
+    }
+    const std::string typeName = component["type"];
+    const ComponentType* type = registry_.find(typeName);
+    if (!type) fail(where, "unknown component '" + typeName + "'");
+    for (auto it = component.begin(); it != component.end(); ++it) {
+      if (it.key() == "type" || it.key() == "enabled") {
+        if (it.key() == "enabled" && !it.value().is_boolean()) {
+          fail(where, typeName + ": \"enabled\" must be true or false");
+        }
+        continue;
+      }
+      const FieldInfo* field = type->field(it.key());
+      if (!field) fail(where, typeName + ": unknown field '" + it.key() + "'");
+      if (!fits(field->kind, it.value())) {
+        fail(where, typeName + "." + it.key() + " must be " + expected(field->kind));
+      }
+      checkReferences(*field, it.value(), where, typeName);
+    }
+  }
+
+  void checkReferences(const FieldInfo& field, const json& v, const std::string& where,
+                       const std::string& typeName) {
+    auto check = [&](const json& ref) {
+      if (ref.is_null()) return;
+      if (!paths_.contains(ref.get<std::string>())) {
+        fail(where, typeName + "." + field.name + " refers to '" + ref.get<std::string>() +
+                        "', which is not in the scene");
+      }
+    };
+    if (field.kind == FieldKind::ObjectRef) check(v);
+    if (field.kind == FieldKind::ObjectRefList) {
+      for (const json& ref : v)
+        check(ref);
+    }
+  }
+
+  const ComponentRegistry& registry_;
+  PathMap paths_;
+};
+
+void setField(Component& component, const FieldInfo& field, const json& v, const PathMap& paths) {
+  void* address = field.address(component);
+  auto ref = [&](const json& r) {
+    return r.is_null() ? ObjectId{} : paths.at(r.get<std::string>());
+  };
+  switch (field.kind) {
+    case FieldKind::Bool:
+      *static_cast<bool*>(address) = v.get<bool>();
+      break;
+    case FieldKind::Int:
+      *static_cast<int*>(address) = v.get<int>();
+      break;
+    case FieldKind::Float:
+      *static_cast<float*>(address) = v.get<float>();
+      break;
+    case FieldKind::String:
+      *static_cast<std::string*>(address) = v.get<std::string>();
+      break;
+    case FieldKind::Vec2:
+      *static_cast<Vec2*>(address) = {v[0].get<float>(), v[1].get<float>()};
+      break;
+    case FieldKind::Vec3:
+      *static_cast<Vec3*>(address) = vec3(v);
+      break;
+    case FieldKind::Color:
+      *static_cast<Color*>(address) = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                                       v.size() > 3 ? v[3].get<float>() : 1.0f};
+      break;
+    case FieldKind::StringList:
+      *static_cast<std::vector<std::string>*>(address) = v.get<std::vector<std::string>>();
+      break;
+    case FieldKind::ObjectRef:
+      *static_cast<ObjectId*>(address) = ref(v);
+      break;
+    case FieldKind::ObjectRefList: {
+      auto& list = *static_cast<std::vector<ObjectId>*>(address);
+      list.clear();
+      for (const json& r : v)
+        list.push_back(ref(r));
+      break;
+    }
+    case FieldKind::Clip:
+      *static_cast<AudioClip*>(address) = {v.get<std::string>()};
+      break;
+    case FieldKind::ClipList: {
+      auto& list = *static_cast<std::vector<AudioClip>*>(address);
+      list.clear();
+      for (const json& c : v)
+        list.push_back({c.get<std::string>()});
+      break;
+    }
+    case FieldKind::Json:
+      *static_cast<json*>(address) = v;
+      break;
+  }
+}
+
+void buildObjects(World& world, const json& objects, SceneObject* parent,
+                  const std::string& parentPath, PathMap& paths) {
+  for (const json& o : objects) {
+    const std::string name = o["name"];
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    SceneObject& object = world.createObject(name, parent);
+    paths.try_emplace(path, object.id());
+    object.setTag(o.value("tag", ""));
+    if (o.contains("position")) object.setLocalPosition(vec3(o["position"]));
+    if (o.contains("rotation")) object.setLocalEulerAngles(vec3(o["rotation"]));
+    if (o.contains("scale")) object.setLocalScale(vec3(o["scale"]));
+    if (o.contains("children")) buildObjects(world, o["children"], &object, path, paths);
+  }
+}
+
+void buildComponents(World& world, const json& objects, const std::string& parentPath,
+                     const PathMap& paths, const ComponentRegistry& registry) {
+  for (const json& o : objects) {
+    const std::string name = o["name"];
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    SceneObject& object = *world.get(paths.at(path));
+    if (o.contains("components")) {
+      for (const json& c : o["components"]) {
+        const ComponentType& type = *registry.find(c["type"].get<std::string>());
+        Component* component = SceneBuildAccess::attach(object, type);
+        component->setEnabled(c.value("enabled", true));
+        for (auto it = c.begin(); it != c.end(); ++it) {
+          if (it.key() == "type" || it.key() == "enabled") continue;
+          setField(*component, *type.field(it.key()), it.value(), paths);
+        }
+      }
+    }
+    if (o.contains("children")) buildComponents(world, o["children"], path, paths, registry);
+  }
+}
+
+// Activation last, so the whole tree exists when flags flow down it.
+void applyActive(World& world, const json& objects, const std::string& parentPath,
+                 const PathMap& paths) {
+  for (const json& o : objects) {
+    const std::string name = o["name"];
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (o.contains("children")) applyActive(world, o["children"], path, paths);
+    if (!o.value("active", true)) world.get(paths.at(path))->setActive(false);
+  }
+}
+
+}  // namespace
+
+std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path& file,
+                                                     const ComponentRegistry& registry) {
+  std::ifstream in(file);
+  if (!in) return "scene file " + file.string() + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  auto scene = std::make_shared<json>(json::parse(text.str(), nullptr, false));
+  if (scene->is_discarded()) return "scene file " + file.string() + ": not valid JSON";
+  try {
+    Checker(registry).checkScene(*scene);
+  } catch (const ContentError& e) {
+    return "scene file " + file.string() + ": " + e.message;
+  }
+  return SceneBuilder([scene, &registry](World& world) {
+    PathMap paths;
+    const json& objects = (*scene)["objects"];
+    buildObjects(world, objects, nullptr, "", paths);
+    buildComponents(world, objects, "", paths, registry);
+    applyActive(world, objects, "", paths);
+  });
+}
+
+std::filesystem::path sceneFile(const std::filesystem::path& contentDir, int index) {
+  if (index == kSeatsSceneIndex) return contentDir / "scenes" / "seats.json";
+  return contentDir / "scenes" / ("scene" + std::to_string(index) + ".json");
+}
+
+SceneLoader fileSceneLoader(std::filesystem::path contentDir, const ComponentRegistry& registry,
+                            Log& log, std::function<void()> onBadFile) {
+  return [contentDir = std::move(contentDir), &registry, &log,
+          onBadFile = std::move(onBadFile)](int index) -> SceneBuilder {
+    const std::filesystem::path file = sceneFile(contentDir, index);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+      log.error("scene " + std::to_string(index) + ": no scene file " + file.string() +
+                "; staying in the current scene");
+      return {};
+    }
+    auto prepared = prepareScene(file, registry);
+    if (auto* error = std::get_if<std::string>(&prepared)) {
+      log.error(*error);
+      if (onBadFile) onBadFile();
+      return {};
+    }
+    return std::get<SceneBuilder>(std::move(prepared));
+  };
+}
+
+}  // namespace cw

@@ -1,0 +1,54 @@
+// Scene files: the JSON under content/scenes that says which objects a scene holds, where they
+// are and which components with which field values they carry. A file is read and checked in
+// full before anything is built, so a bad file leaves the running scene alone; the error is one
+// line naming the file and the object. Format (README, "Scene files"):
+//   { "objects": [ { "name": "logo", "tag": "", "active": true,
+//                    "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
+//                    "components": [ { "type": "SpriteRenderer", "image": "Menu/logo" } ],
+//                    "children": [ ... ] } ] }
+// Positions are local to the parent. A reference field names an object by its path from the
+// root ("rodhook1/hook/rod").
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/component.h"
+#include "platform/world.h"
+
+namespace cw {
+
+/// The component classes scene files may name.
+class ComponentRegistry {
+ public:
+  template <class T>
+  void add() {
+    add(componentType<T>());
+  }
+  void add(const ComponentType& type);
+  const ComponentType* find(std::string_view name) const;
+  const std::map<std::string, const ComponentType*, std::less<>>& types() const { return types_; }
+
+ private:
+  std::map<std::string, const ComponentType*, std::less<>> types_;
+};
+
+/// Registers the engine's own components (sprites, colliders, camera, audio, particles, ...).
+void registerPlatformComponents(ComponentRegistry& registry);
+
+/// Reads and checks scene file FILE: what builds it, or the error line.
+std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path& file,
+                                                     const ComponentRegistry& registry);
+
+/// The file of scene INDEX: scenes/sceneN.json, the seats stage scenes/seats.json.
+std::filesystem::path sceneFile(const std::filesystem::path& contentDir, int index);
+
+/// A loader for World::setSceneLoader that reads scene files from CONTENT_DIR and logs errors.
+/// A missing file leaves the current scene running; a file with an error also calls ON_BAD_FILE.
+SceneLoader fileSceneLoader(std::filesystem::path contentDir, const ComponentRegistry& registry,
+                            Log& log, std::function<void()> onBadFile = {});
+
+}  // namespace cw

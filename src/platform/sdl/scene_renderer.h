@@ -1,0 +1,101 @@
+// Draws a World into an SDL renderer as its main camera sees it: black bars outside the
+// camera's viewport, the camera's background inside it, then the sprites, text labels and
+// particle effects of active objects, ordered by sorting order, then depth (farther first),
+// then hierarchy order. Each is a quad whose corners go through the object's world pose and
+// the camera's orthographic projection, so turned, scaled and tilted objects look right.
+// Quads that follow each other with one texture go out in one SDL_RenderGeometry call, so
+// sprites that share an image cost one call. Serves the window and the offscreen screenshots.
+// Main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/sdl/image_cache.h"
+#include "platform/sdl/particle_field.h"
+#include "platform/sdl/text_cache.h"
+
+namespace cw {
+
+class Log;
+class ParticleSystem;
+class Resources;
+class SceneObject;
+class SpriteRenderer;
+class World;
+
+class SceneRenderer {
+ public:
+  /// Images and the font come from RESOURCES' content directory; both must outlive this.
+  SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& log);
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  ~SceneRenderer();
+
+  /// Draws WORLD over the renderer's whole output. The camera's screen is the world backend's
+  /// screenSize(); an output of another size gets the same picture scaled to fit.
+  void draw(World& world);
+  /// Remembers when an effect stopped, so it makes no new particles after that moment.
+  void particleStopped(const ParticleSystem& system);
+
+ private:
+  struct Quad {
+    SDL_FPoint position[4];
+    SDL_FPoint uv[4];
+    SDL_Color color;
+  };
+  struct Item {
+    int sortingOrder;
+    float depth;
+    int sequence;  // hierarchy order of the object
+    int part;      // sprite, then particles, then text on one object
+    const Texture* texture;
+    std::uint32_t firstQuad, quadCount;
+  };
+  // The camera's projection in output pixels: where the world origin lands and how far one
+  // unit along each world axis moves it.
+  struct Projection {
+    SDL_FPoint origin, x, y, z;
+    float pixelsPerUnit;
+    SDL_FPoint operator()(Vec3 p) const;
+  };
+  struct Stop {
+    ObjectId object;
+    std::uint32_t playCount;
+    float elapsed;
+  };
+
+  void addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
+                 int sequence);
+  void addParticles(const ParticleSystem& system, const SceneObject& object, int sequence);
+  void addText(const SceneObject& object, int sequence);
+  /// The rectangle (left..right, bottom..top in the object's units) as seen on screen.
+  void addRectangle(const SceneObject& object, float left, float right, float bottom, float top,
+                    const Texture* texture, Color color, bool flipX, Vec2 textureOffset,
+                    int sortingOrder, int sequence, int part);
+  bool offScreen(const SDL_FPoint* corners, int count) const;
+  float stoppedAt(const ParticleSystem& system) const;
+  void forgetStaleStops(World& world);
+  void submit();
+  void flush(SDL_Texture* texture);
+
+  SDL_Renderer* renderer_;
+  Log& log_;
+  ImageCache images_;
+  TextCache texts_;
+  Texture dot_;
+  Projection projection_{};
+  SDL_Rect clip_{};
+  std::vector<Item> items_;
+  std::vector<Quad> quads_;
+  std::vector<Particle> particles_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Stop> stops_;
+};
+
+}  // namespace cw

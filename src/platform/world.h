@@ -1,0 +1,188 @@
+// The world: every live scene object (the current scene's and those kept across loads), the
+// frame loop and the services components reach through it (time, input, physics, timers,
+// random numbers, stored settings, log, messages, scene loading, device services).
+//
+// One frame, in this order: sample input; pending start steps; physics steps (0..n of 0.02 s)
+// with their trigger contacts; the primary pointer's press, drag and release; per-frame updates;
+// due timed calls and sequences; tweens and their completions; end of frame (component removals,
+// object destruction, then a requested scene load). Every phase walks its receivers in creation
+// order and takes a snapshot first, so what a callback adds waits for the next frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/colliders.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene_object.h"
+#include "platform/settings.h"
+#include "platform/timers.h"
+#include "platform/tweens.h"
+
+namespace cw {
+
+class Camera;
+
+struct Time {
+  double deltaTime = 0;  // this frame's game time, never clamped
+  double time = 0;       // game time since the start
+  double realTime = 0;   // real (unscaled) time since the start
+  double realDeltaTime = 0;
+  std::uint64_t frame = 0;
+  static constexpr double kFixedDeltaTime = 0.02;
+};
+
+/// Index of the seats stage, which nothing in the sequence loads.
+constexpr int kSeatsSceneIndex = 12;
+
+/// Builds a prepared scene into the world.
+using SceneBuilder = std::function<void(World&)>;
+/// Reads and checks scene INDEX and returns what builds it; empty (after logging why) when it
+/// cannot be loaded.
+using SceneLoader = std::function<SceneBuilder(int index)>;
+
+class World {
+ public:
+  World(Backend& backend, Log& log, StoredSettings& settings);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // Objects.
+  /// Creates an active root object (or a child of PARENT) with an identity transform.
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  bool isValid(ObjectId id) const;
+  /// The object, or nullptr when the handle is stale, null or marked for destruction.
+  SceneObject* get(ObjectId id) const;
+  /// The first active object of this name, in hierarchy order; nullptr when none.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  /// Marks OBJECT and its children for destruction at the end of the frame; they leave every
+  /// look-up at once. Destroying twice is harmless.
+  void destroy(SceneObject& object);
+  /// Keeps OBJECT (a root) and its children through scene loads.
+  void keepAcrossLoads(SceneObject& object);
+  const std::vector<ObjectId>& roots() const { return roots_; }
+  /// Calls VISIT for every live object in hierarchy order (parents before children).
+  void forEachObject(const std::function<void(SceneObject&)>& visit) const;
+  /// True when A comes before B in hierarchy order.
+  bool precedesInHierarchy(const SceneObject& a, const SceneObject& b) const;
+
+  // Messages.
+  /// Calls operation NAME, with ARGUMENT when given, on every component of TARGET that has it.
+  /// No receiver: one error line, and the caller goes on. Returns whether anyone received it.
+  bool send(SceneObject& target, std::string_view name, std::optional<int> argument = {});
+
+  // Frame loop.
+  /// Runs one frame with the clock and input FRAME brings.
+  void runFrame(FrameInput& frame);
+  const Time& time() const { return time_; }
+  /// Fires every creation step of objects created since the last call (a loaded scene).
+  void awakePending();
+
+  // Scene loading.
+  void setSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
+  /// Asks for scene INDEX after this frame; the first request of a frame wins.
+  void loadScene(int index);
+  /// Loads scene INDEX at once (start-up and tests); false when it could not be loaded.
+  bool loadSceneNow(int index);
+  int currentScene() const { return currentScene_; }
+  std::optional<int> pendingScene() const { return pendingScene_; }
+  /// Hears every load request that wins its frame, before it takes effect; answering false
+  /// drops the request (a run that stops at a given scene).
+  void setLoadRequestListener(std::function<bool(int)> listener) {
+    loadListener_ = std::move(listener);
+  }
+
+  // Services.
+  Camera* mainCamera() const;
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Tweens& tweens() { return tweens_; }
+  Random& random() { return random_; }
+  Resources& resources() { return resources_; }
+  Log& log() const { return log_; }
+  StoredSettings& settings() { return settings_; }
+  Backend& backend() { return backend_; }
+  /// Whether the game is in full-screen mode (a flag the menu switches).
+  bool fullScreen() const { return fullScreen_; }
+  void setFullScreen(bool on);
+  /// The object that holds the primary pointer's press, if any.
+  ObjectId pointerCapture() const { return capture_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<SceneObject> object;
+  };
+
+  void registerComponent(Component& component);
+  void requestRemoval(Component& component);
+  void indexName(SceneObject& object);
+  void unindexName(SceneObject& object);
+  void detachFromParent(SceneObject& object);
+  void runStartSteps();
+  void runPhysics(double dt);
+  void dispatchPointer();
+  void pressAt(Vec2 screen);
+  void deliverPointer(SceneObject& target, void (Component::*hook)());
+  void runUpdates();
+  void endFrame();
+  void flushDestructions();
+  void freeObject(SceneObject& object);
+  void unloadScene();
+  bool canReceive(const Component& c) const;
+
+  Backend& backend_;
+  Log& log_;
+  StoredSettings& settings_;
+  Time time_;
+  Input input_;
+  Physics physics_;
+  Scheduler scheduler_;
+  Tweens tweens_;
+  Random random_;
+  Resources resources_;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<ObjectId> roots_;
+  std::unordered_map<std::string, std::vector<ObjectId>> byName_;
+
+  std::uint32_t nextComponentSerial_ = 1;
+  std::vector<Component*> awakeQueue_;
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> removals_;
+  std::vector<ObjectId> destructions_;
+  std::vector<PointerEvent> pointerQueue_;
+
+  ObjectId capture_;
+  std::optional<int> captureFinger_;
+  bool captureDragging_ = false;
+  double physicsAccumulator_ = 0;
+
+  SceneLoader loader_;
+  std::function<bool(int)> loadListener_;
+  std::optional<int> pendingScene_;
+  int currentScene_ = -1;
+  bool fullScreen_ = false;
+};
+
+}  // namespace cw
