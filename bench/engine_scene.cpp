@@ -48,15 +48,16 @@ void buildEngineScene(HeadlessGame& game) {
     auto* sprite = o.addComponent<SpriteRenderer>();
     sprite->size = {0.4f, 0.4f};
     sprite->sortingOrder = i % 10;
-    o.addComponent<BoxCollider>();
   }
   for (int i = 0; i < 150; ++i) {
     SceneObject& o = world.createObject("spot" + std::to_string(i));
-    o.setPosition(
-        {-6.5f + 0.087f * static_cast<float>(i), 3.0f - 0.045f * static_cast<float>(i), 1});
+    // A 15 x 10 grid with every fourth spot pushed onto its neighbour, so some pairs overlap.
+    const float shift = i % 4 == 0 ? 0.45f : 0.0f;
+    o.setPosition({-6.3f + 0.9f * static_cast<float>(i % 15) + shift,
+                   -3.4f + 0.75f * static_cast<float>(i / 15), 1});
     o.setLocalEulerAngles({0, 0, static_cast<float>(i * 7 % 90)});
+    o.addComponent<SpriteRenderer>()->size = {0.5f, 0.5f};
     auto* box = o.addComponent<BoxCollider>();
-    box->size = {0.3f, 0.3f, 1};
     box->isTrigger = true;
     o.addComponent<ContactCounter>();
   }

@@ -1,6 +1,6 @@
-// The engine benchmark's scene, shared by the benchmarks: 300 sprite objects with boxes,
-// 150 turned trigger boxes overlapping some of them, and a handle the mouse holds and drags
-// every frame.
+// The engine benchmark's scene, shared by the benchmarks: 300 sprite objects, 150 turned
+// trigger boxes overlapping some of them and some of each other, and a handle with a trigger
+// tip that the mouse holds and drags across them every frame.
 #pragma once
 
 #include "platform/headless/headless_game.h"

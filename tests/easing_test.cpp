@@ -233,7 +233,7 @@ TEST(Easing, BackAndElasticLeaveTheUnitRange) {
 
 TEST(Easing, SpringOvershootsThenSettlesOnOne) {
   const Range whole = sampledRange(Ease::Spring);
-  EXPECT_GT(whole.highest, 1.05f);
+  EXPECT_NEAR(whole.highest, 1.233f, 2e-3);
   EXPECT_GE(whole.lowest, 0.0f);
   const Range tail = sampledRange(Ease::Spring, 0.9f);
   EXPECT_NEAR(tail.lowest, 1.0f, 0.02f);
@@ -254,18 +254,13 @@ TEST(Easing, EveryNameRoundTrips) {
   }
 }
 
-TEST(Easing, NamesMatchWithoutCaseAndWithTheEasePrefix) {
+TEST(Easing, NamesMatchWithoutCase) {
   const struct {
     std::string_view name;
     Ease ease;
   } cases[] = {
-      {"outexpo", Ease::OutExpo},
-      {"LINEAR", Ease::Linear},
-      {"easeOutExpo", Ease::OutExpo},
-      {"EASEINOUTBACK", Ease::InOutBack},
-      {"easeinoutsine", Ease::InOutSine},
-      {"spring", Ease::Spring},
-      {"Punch", Ease::Punch},
+      {"outexpo", Ease::OutExpo},     {"LINEAR", Ease::Linear}, {"INOUTBACK", Ease::InOutBack},
+      {"inOutSine", Ease::InOutSine}, {"spring", Ease::Spring}, {"Punch", Ease::Punch},
   };
   for (const auto& c : cases)
     EXPECT_EQ(easeFromName(c.name), c.ease) << c.name;
@@ -273,7 +268,7 @@ TEST(Easing, NamesMatchWithoutCaseAndWithTheEasePrefix) {
 
 TEST(Easing, UnknownNamesGiveNothing) {
   for (std::string_view name : {"", "ease", "OutExp", "OutExpoo", "Out Expo", " Linear",
-                                "easeeaseLinear", "InOut", "OutQuad\n"}) {
+                                "easeOutExpo", "InOut", "OutQuad\n"}) {
     EXPECT_EQ(easeFromName(name), std::nullopt) << '"' << name << '"';
   }
 }

@@ -100,11 +100,18 @@ const BoxCollider::Footprint& BoxCollider::footprint() const {
 }
 
 SceneObject& BoxCollider::body() const {
+  const std::uint64_t version = world().physics().structureVersion();
+  if (bodyVersion_ == version) return *body_;
+  body_ = &object();
   for (SceneObject* o = &object(); o; o = o->parent()) {
     const auto* rb = o->getComponent<Rigidbody>();
-    if (rb && !rb->removalRequested()) return *o;
+    if (rb && !rb->removalRequested()) {
+      body_ = o;
+      break;
+    }
   }
-  return object();
+  bodyVersion_ = version;
+  return *body_;
 }
 
 std::optional<float> BoxCollider::raycast(const Ray& ray, float maxDistance) const {
@@ -159,12 +166,13 @@ void Physics::step() {
       idle_.push_back(c);
       continue;
     }
-    proxies_.push_back({c, &c->footprint(), &c->body(), c->isTrigger, c->is2D});
+    const BoxCollider::Footprint& box = c->footprint();
+    proxies_.push_back({box.minX, box.maxX, c, &box, &c->body(), c->isTrigger, c->is2D});
   }
   for (std::size_t i = 1; i < proxies_.size(); ++i) {
     const Proxy p = proxies_[i];
     std::size_t j = i;
-    for (; j > 0 && proxies_[j - 1].box->minX > p.box->minX; --j)
+    for (; j > 0 && proxies_[j - 1].minX > p.minX; --j)
       proxies_[j] = proxies_[j - 1];
     proxies_[j] = p;
   }
@@ -179,7 +187,7 @@ void Physics::step() {
     const Proxy& a = proxies_[i];
     for (std::size_t j = i + 1; j < proxies_.size(); ++j) {
       const Proxy& b = proxies_[j];
-      if (b.box->minX > a.box->maxX) break;
+      if (b.minX > a.maxX) break;
       if (!(a.trigger || b.trigger) || a.is2D != b.is2D || a.body == b.body) continue;
       if (b.box->minY > a.box->maxY || a.box->minY > b.box->maxY) continue;
       if (!footprintsOverlap(*a.box, *b.box)) continue;
@@ -220,6 +228,7 @@ void Physics::step() {
 
 void Physics::deliver(const Event& event) {
   auto callOn = [&](SceneObject& target, BoxCollider& other, bool is2D) {
+    if (!target.hasTriggerReceivers()) return;
     const std::size_t count = target.components().size();
     for (std::size_t k = 0; k < count; ++k) {
       Component& c = *target.components()[k];

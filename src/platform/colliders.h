@@ -64,6 +64,8 @@ class BoxCollider : public Component {
   mutable Footprint footprint_{};
   mutable std::uint64_t footprintPose_ = ~0ull;
   mutable Vec3 footprintCenter_, footprintSize_;
+  mutable SceneObject* body_ = nullptr;
+  mutable std::uint64_t bodyVersion_ = 0;
 };
 
 /// Marks an object as a body: colliders below it deliver their contacts to it too, and
@@ -95,10 +97,14 @@ class Physics {
   BoxCollider* pick(const World& world, const Ray& ray) const;
   /// Ends every contact silently (a scene load).
   void clearContacts() { contacts_.clear(); }
+  /// The hierarchy or the set of rigid bodies changed: colliders look up their bodies again.
+  void structureChanged() { ++structureVersion_; }
+  std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t contactCount() const { return contacts_.size(); }
 
  private:
   struct Proxy {
+    float minX, maxX;
     BoxCollider* collider;
     const BoxCollider::Footprint* box;
     const SceneObject* body;
@@ -119,6 +125,7 @@ class Physics {
   void deliver(const Event& event);
 
   std::uint32_t nextSerial_ = 1;
+  std::uint64_t structureVersion_ = 1;
   std::vector<BoxCollider*> colliders_;  // kept in the last step's sweep order
   std::vector<BoxCollider*> idle_;
   std::vector<Proxy> proxies_;

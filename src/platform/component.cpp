@@ -38,4 +38,8 @@ void Component::invoke(std::string_view name, float seconds) {
   world().scheduler().invoke(*this, name, seconds);
 }
 
+void Component::startSequence(Sequence sequence) {
+  world().scheduler().start(*this, std::move(sequence));
+}
+
 }  // namespace cw

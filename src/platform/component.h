@@ -154,7 +154,7 @@ class TypeBuilder {
 template <class T>
 const ComponentType& componentType();
 
-struct TriggerContact;
+class Sequence;
 
 class Component {
  public:
@@ -193,6 +193,8 @@ class Component {
   /// True from the moment removal was asked for; such a component gets no more callbacks.
   bool removalRequested() const { return removed_; }
   bool started() const { return started_; }
+  /// Never reused in a world's life, so with its object's id it names this component weakly.
+  std::uint32_t serialNumber() const { return serial_; }
 
   SceneObject& object() const { return *object_; }
   World& world() const;
@@ -205,6 +207,8 @@ class Component {
   T* getComponent() const;
   /// Calls operation NAME of this component after SECONDS of game time.
   void invoke(std::string_view name, float seconds);
+  /// Runs a timed sequence of this component (it runs at once up to its first wait).
+  void startSequence(Sequence sequence);
 
  private:
   friend class World;

@@ -136,13 +136,12 @@ float inBounce(float t) {
   return 1.0f - outBounce(1.0f - t);
 }
 
-// spring(t) = (sin(pi t (0.2 + 2.5 t^3)) (1 - t)^2.2 + t) (1 + 1.2 (1 - t))
-// The sine speeds up as t grows while (1 - t)^2.2 damps it, so the value overshoots to about
-// 1.08 near t = 0.58, dips below 1 and settles; both factors make it land on exactly 1.
+// spring(t) = 1 - cos(4.5 pi t) e^(-6 t) (1 - t)
+// A damped cosine of our own: it rises fast, swings past the target to about 1.23 near
+// t = 0.19, dips to about 0.96 near t = 0.41 and settles. The (1 - t) factor pins the end to
+// exactly 1 rather than leaving a tiny residue of the decay.
 float spring(float t) {
-  const float rest = 1.0f - t;
-  const float wobble = std::sin(kPi * t * (0.2f + 2.5f * t * t * t)) * std::pow(rest, 2.2f);
-  return (wobble + t) * (1.0f + 1.2f * rest);
+  return 1.0f - std::cos(4.5f * kPi * t) * std::exp(-6.0f * t) * (1.0f - t);
 }
 
 // punch(t) = 1.4 sin(5 pi t) (1 - t)^2
@@ -242,10 +241,6 @@ float ease(Ease e, float t) {
 }
 
 std::optional<Ease> easeFromName(std::string_view name) {
-  constexpr std::string_view kPrefix = "ease";
-  if (name.size() > kPrefix.size() && equalsIgnoringCase(name.substr(0, kPrefix.size()), kPrefix)) {
-    name.remove_prefix(kPrefix.size());
-  }
   for (const EaseEntry& entry : kEaseNames) {
     if (equalsIgnoringCase(entry.name, name)) return entry.ease;
   }

@@ -50,8 +50,8 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::Punch) + 1;
 /// Every curve gives exactly 0 at 0 and exactly 1 at 1, except Punch, which ends at 0.
 float ease(Ease e, float t);
 
-/// The ease with this name, matched without regard to case, with or without an "ease"
-/// prefix ("OutExpo", "outexpo", "easeOutExpo"); nullopt when no curve has that name.
+/// The ease with this name, matched without regard to case ("OutExpo", "outexpo"); nullopt
+/// when no curve has that name.
 std::optional<Ease> easeFromName(std::string_view name);
 
 /// The canonical name of E ("OutQuad"), which easeFromName maps back to E.

@@ -59,6 +59,7 @@ void SceneObject::setParent(SceneObject* newParent) {
   }
   const WorldPose pose = worldPose();
   world_->detachFromParent(*this);
+  world_->physics().structureChanged();
   if (newParent) {
     parent_ = newParent->id_;
     newParent->children_.push_back(id_);
@@ -201,6 +202,8 @@ Component* SceneObject::addComponent(const ComponentType& type) {
 Component* SceneObject::attach(std::unique_ptr<Component> component, const ComponentType& type) {
   component->object_ = this;
   component->type_ = &type;
+  if (type.hooks.triggers) ++triggerReceivers_;
+  world_->physics().structureChanged();
   Component* raw = component.get();
   components_.push_back(std::move(component));
   world_->registerComponent(*raw);

@@ -102,6 +102,8 @@ class SceneObject {
     removeComponent(getComponent<T>());
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Whether some component here wants trigger contacts.
+  bool hasTriggerReceivers() const { return triggerReceivers_ > 0; }
 
  private:
   friend class World;
@@ -131,6 +133,7 @@ class SceneObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool kept_ = false;
+  int triggerReceivers_ = 0;
 };
 
 template <class T>

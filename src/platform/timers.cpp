@@ -21,6 +21,9 @@ bool inert(const Component& c) {
   return c.removalRequested() || c.object().destroyed();
 }
 
+// Frame times are sums of 1/60: a wait of 0.5 s must end in the 30th frame, not the 31st.
+constexpr double kClockSlack = 1e-9;
+
 }  // namespace
 
 void Sequence::promise_type::unhandled_exception() {
@@ -102,7 +105,7 @@ void Scheduler::run(double gameTime, double realTime, std::uint64_t frame) {
   // Timed calls due now and scheduled in an earlier frame, in due-time then scheduling order.
   dueCalls_.clear();
   std::erase_if(calls_, [&](const Call& c) {
-    if (c.frame >= frame || c.due > gameTime) return false;
+    if (c.frame >= frame || c.due > gameTime + kClockSlack) return false;
     dueCalls_.push_back(c);
     return true;
   });
@@ -117,7 +120,9 @@ void Scheduler::run(double gameTime, double realTime, std::uint64_t frame) {
   dueSequences_.clear();
   std::erase_if(sequences_, [&](const Running& r) {
     const Sequence::promise_type& p = r.handle.promise();
-    if (p.wakeFrame > frame || (p.realTime ? realTime : gameTime) < p.wakeTime) return false;
+    if (p.wakeFrame > frame || (p.realTime ? realTime : gameTime) + kClockSlack < p.wakeTime) {
+      return false;
+    }
     dueSequences_.push_back(r);
     return true;
   });

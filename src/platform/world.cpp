@@ -191,6 +191,7 @@ void World::awakePending() {
 
 void World::requestRemoval(Component& component) {
   component.removed_ = true;
+  physics_.structureChanged();
   removals_.push_back(&component);
 }
 
@@ -372,6 +373,7 @@ void World::endFrame() {
     std::erase(fixedUpdaters_, c);
     std::erase(startQueue_, c);
     std::erase(awakeQueue_, c);
+    if (c->type_->hooks.triggers) --owner.triggerReceivers_;
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [c](const auto& p) { return p.get() == c; });
     owner.components_.erase(it);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,15 @@ class World {
   /// Whether the game is in full-screen mode (a flag the menu switches).
   bool fullScreen() const { return fullScreen_; }
   void setFullScreen(bool on);
+  /// The texture offset of shared material NAME, (0, 0) until set: every sprite of that
+  /// material shows its image shifted by it (texture widths and heights), wrapping around.
+  Vec2 materialOffset(std::string_view name) const {
+    const auto it = materialOffsets_.find(name);
+    return it == materialOffsets_.end() ? Vec2{} : it->second;
+  }
+  void setMaterialOffset(std::string_view name, Vec2 offset) {
+    materialOffsets_.insert_or_assign(std::string(name), offset);
+  }
   /// The object that holds the primary pointer's press, if any.
   ObjectId pointerCapture() const { return capture_; }
 
@@ -183,6 +193,7 @@ class World {
   std::optional<int> pendingScene_;
   int currentScene_ = -1;
   bool fullScreen_ = false;
+  std::map<std::string, Vec2, std::less<>> materialOffsets_;
 };
 
 }  // namespace cw

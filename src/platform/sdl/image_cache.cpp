@@ -37,7 +37,8 @@ const Texture* ImageCache::get(const std::string& path, float width, float heigh
   if (inserted) load(path, entry);
   if (entry.failed) return nullptr;
   if (!entry.svg.empty()) {
-    const float needed = std::max(std::fabs(width) / entry.artWidth, std::fabs(height) / entry.artHeight);
+    const float needed =
+        std::max(std::fabs(width) / entry.artWidth, std::fabs(height) / entry.artHeight);
     const float limit = kMaxTextureSide / std::max(entry.artWidth, entry.artHeight);
     // A failed pass keeps the texture it has and is not tried again.
     if (needed > entry.scale && entry.scale < limit &&
@@ -89,7 +90,8 @@ bool ImageCache::rasterise(const std::string& path, Entry& entry, float scale) {
   // The first pass, at the art's own size, also tells that size.
   const bool first = entry.artWidth <= 0;
   const int width = first ? 0 : std::max(1, static_cast<int>(std::lround(entry.artWidth * scale)));
-  const int height = first ? 0 : std::max(1, static_cast<int>(std::lround(entry.artHeight * scale)));
+  const int height =
+      first ? 0 : std::max(1, static_cast<int>(std::lround(entry.artHeight * scale)));
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
   SDL_RWclose(source);
   if (!surface || surface->w <= 0 || surface->h <= 0) {

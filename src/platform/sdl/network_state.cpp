@@ -71,7 +71,8 @@ bool routeTablesHaveDefault(std::string_view ipv4Table, std::string_view ipv6Tab
 
 bool NetworkState::reachable(double nowSeconds) {
   if (!checked_ || nowSeconds - checkedAt_ >= kRecheckSeconds) {
-    reachable_ = routeTablesHaveDefault(readFile("/proc/net/route"), readFile("/proc/net/ipv6_route"));
+    reachable_ =
+        routeTablesHaveDefault(readFile("/proc/net/route"), readFile("/proc/net/ipv6_route"));
     checkedAt_ = nowSeconds;
     checked_ = true;
   }

@@ -19,9 +19,13 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-float unitFloat(std::uint64_t h) { return static_cast<float>(h >> 40) * (1.0f / 16777216.0f); }
+float unitFloat(std::uint64_t h) {
+  return static_cast<float>(h >> 40) * (1.0f / 16777216.0f);
+}
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 Color lerp(Color a, Color b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
@@ -53,17 +57,17 @@ void liveParticles(const ParticleSystem& system, const WorldPose& emitter, float
     const float speed = system.speed * (0.5f + 0.5f * unitFloat(mix(h)));
     const float t = age / system.lifetime;
     Particle p;
-    p.position = emitter.position + Vec3{std::cos(angle) * speed * age,
-                                         std::sin(angle) * speed * age -
-                                             0.5f * system.gravity * age * age,
-                                         0};
+    p.position = emitter.position +
+                 Vec3{std::cos(angle) * speed * age,
+                      std::sin(angle) * speed * age - 0.5f * system.gravity * age * age, 0};
     p.size = lerp(system.startSize, system.endSize, t);
     p.color = lerp(system.startColor, system.endColor, t);
     out.push_back(p);
     ++shown;
   };
 
-  // Only the plays (cycles) whose particles may still live: births in (elapsed - lifetime, elapsed].
+  // Only the plays (cycles) whose particles may still live: births in (elapsed - lifetime,
+  // elapsed].
   const long firstCycle =
       looping ? std::max(0L, static_cast<long>(std::floor((elapsed - system.lifetime) / cycle)))
               : 0;
@@ -74,7 +78,8 @@ void liveParticles(const ParticleSystem& system, const WorldPose& emitter, float
   for (long c = firstCycle; c <= lastCycle && shown < kMaxParticlesPerEffect; ++c) {
     const float start = static_cast<float>(c) * cycle;
     const std::uint64_t cycleKey = static_cast<std::uint64_t>(c) << 32;
-    for (int i = 0; i < burst; ++i) emit(start, cycleKey | static_cast<std::uint32_t>(i));
+    for (int i = 0; i < burst; ++i)
+      emit(start, cycleKey | static_cast<std::uint32_t>(i));
     if (ratePerCycle == 0) continue;
     // Births at (k + 0.5) / rate spread rate x duration particles evenly over the cycle.
     const float from = (elapsed - system.lifetime - start) * system.rate - 0.5f;

@@ -26,6 +26,7 @@ class ParticleSystem;
 class Resources;
 class SceneObject;
 class SpriteRenderer;
+class TextLabel;
 class World;
 
 class SceneRenderer {
@@ -72,7 +73,7 @@ class SceneRenderer {
   void addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
                  int sequence);
   void addParticles(const ParticleSystem& system, const SceneObject& object, int sequence);
-  void addText(const SceneObject& object, int sequence);
+  void addText(const TextLabel& label, const SceneObject& object, int sequence);
   /// The rectangle (left..right, bottom..top in the object's units) as seen on screen.
   void addRectangle(const SceneObject& object, float left, float right, float bottom, float top,
                     const Texture* texture, Color color, bool flipX, Vec2 textureOffset,
@@ -96,6 +97,7 @@ class SceneRenderer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Stop> stops_;
+  bool drawFailureLogged_ = false;
 };
 
 }  // namespace cw

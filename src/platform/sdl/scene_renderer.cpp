@@ -1,0 +1,356 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/resources.h"
+#include "platform/scene_object.h"
+#include "platform/sprite.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kDotSize = 64;
+constexpr const char* kFontFile = "DejaVuSans.ttf";
+
+enum Part { kSpritePart, kParticlePart, kTextPart };
+
+Uint8 channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color sdlColor(Color c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+SDL_FPoint operator-(SDL_FPoint a, SDL_FPoint b) {
+  return {a.x - b.x, a.y - b.y};
+}
+SDL_FPoint operator+(SDL_FPoint a, SDL_FPoint b) {
+  return {a.x + b.x, a.y + b.y};
+}
+SDL_FPoint operator*(SDL_FPoint a, float s) {
+  return {a.x * s, a.y * s};
+}
+
+// One stretch of a quad's side and the part of the texture it shows. A texture offset makes
+// the texture wrap around, which SDL cannot do, so an offset quad is cut into two stretches
+// per axis: the texture from the offset to its end, then from its start to the offset.
+struct Span {
+  float from, to, textureFrom, textureTo;
+};
+
+int wrappedSpans(float offset, Span spans[2]) {
+  const float f = offset - std::floor(offset);
+  if (f <= 0 || f >= 1) {
+    spans[0] = {0, 1, 0, 1};
+    return 1;
+  }
+  spans[0] = {0, 1 - f, f, 1};
+  spans[1] = {1 - f, 1, 0, f};
+  return 2;
+}
+
+// A white spot that fades to its rim: the particle picture when an effect names none.
+Texture makeDot(SDL_Renderer* renderer) {
+  std::vector<Uint32> pixels(kDotSize * kDotSize);
+  const float radius = kDotSize * 0.5f;
+  for (int y = 0; y < kDotSize; ++y) {
+    for (int x = 0; x < kDotSize; ++x) {
+      const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius) / radius;
+      const float a = std::clamp(1 - d, 0.0f, 1.0f);
+      pixels[static_cast<std::size_t>(y * kDotSize + x)] =
+          (static_cast<Uint32>(channel(std::sqrt(a))) << 24) | 0x00ffffffu;
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, kDotSize, kDotSize);
+  if (!texture) return {};
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), kDotSize * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return {texture, kDotSize, kDotSize};
+}
+
+bool shown(const Component& c) {
+  return c.enabled() && !c.removalRequested();
+}
+
+}  // namespace
+
+SDL_FPoint SceneRenderer::Projection::operator()(Vec3 p) const {
+  return {origin.x + x.x * p.x + y.x * p.y + z.x * p.z,
+          origin.y + x.y * p.x + y.y * p.y + z.y * p.z};
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& log)
+    : renderer_(renderer),
+      log_(log),
+      images_(renderer, resources, log),
+      texts_(renderer, resources.contentDir() / "fonts" / kFontFile, log),
+      dot_(makeDot(renderer)) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (dot_.texture) SDL_DestroyTexture(dot_.texture);
+}
+
+void SceneRenderer::particleStopped(const ParticleSystem& system) {
+  const ObjectId id = system.object().id();
+  auto it =
+      std::find_if(stops_.begin(), stops_.end(), [&](const Stop& s) { return s.object == id; });
+  const Stop stop{id, system.playCount(), system.elapsed()};
+  if (it == stops_.end()) {
+    stops_.push_back(stop);
+  } else {
+    *it = stop;
+  }
+}
+
+float SceneRenderer::stoppedAt(const ParticleSystem& system) const {
+  for (const Stop& s : stops_) {
+    if (s.object == system.object().id() && s.playCount == system.playCount()) return s.elapsed;
+  }
+  return -1;
+}
+
+void SceneRenderer::forgetStaleStops(World& world) {
+  std::erase_if(stops_, [&](const Stop& s) {
+    const SceneObject* object = world.get(s.object);
+    const ParticleSystem* system = object ? object->getComponent<ParticleSystem>() : nullptr;
+    return !system || system->playCount() != s.playCount;
+  });
+}
+
+void SceneRenderer::draw(World& world) {
+  items_.clear();
+  quads_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  const Camera* camera = world.mainCamera();
+  const Vec2 screen = world.backend().screenSize();
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  if (!camera || screen.x <= 0 || screen.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
+    texts_.endFrame();
+    return;
+  }
+
+  // The camera's screen has y up from the bottom; SDL's output has y down from the top.
+  const float sx = static_cast<float>(outputWidth) / screen.x;
+  const float sy = static_cast<float>(outputHeight) / screen.y;
+  auto toOutput = [&](Vec2 s) { return SDL_FPoint{s.x * sx, (screen.y - s.y) * sy}; };
+  // The projection is affine, so the camera's own conversion of four points gives all of it.
+  const SDL_FPoint origin = toOutput(camera->worldToScreen({0, 0, 0}));
+  projection_.origin = origin;
+  projection_.x = toOutput(camera->worldToScreen({1, 0, 0})) - origin;
+  projection_.y = toOutput(camera->worldToScreen({0, 1, 0})) - origin;
+  projection_.z = toOutput(camera->worldToScreen({0, 0, 1})) - origin;
+  projection_.pixelsPerUnit = std::hypot(projection_.y.x, projection_.y.y);
+
+  const Viewport view = camera->viewport();
+  const SDL_FPoint top = toOutput({view.x, view.y + view.height});
+  clip_ = {static_cast<int>(std::lround(top.x)), static_cast<int>(std::lround(top.y)),
+           static_cast<int>(std::lround(view.width * sx)),
+           static_cast<int>(std::lround(view.height * sy))};
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  const SDL_Color background = sdlColor(camera->background);
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_RenderFillRect(renderer_, &clip_);
+
+  int sequence = 0;
+  world.forEachObject([&](SceneObject& object) {
+    const int order = sequence++;
+    if (!object.activeInHierarchy()) return;
+    if (const auto* sprite = object.getComponent<SpriteRenderer>(); sprite && shown(*sprite)) {
+      addSprite(world, *sprite, object, order);
+    }
+    if (const auto* system = object.getComponent<ParticleSystem>();
+        system && shown(*system) && system->isPlaying()) {
+      addParticles(*system, object, order);
+    }
+    if (const auto* label = object.getComponent<TextLabel>(); label && shown(*label)) {
+      addText(*label, object, order);
+    }
+  });
+  submit();
+  texts_.endFrame();
+  forgetStaleStops(world);
+}
+
+void SceneRenderer::addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
+                              int sequence) {
+  if (sprite.image.empty()) return;
+  const Vec3 scale = object.worldPose().scale;
+  const float left = -sprite.pivot.x * sprite.size.x;
+  const float bottom = -sprite.pivot.y * sprite.size.y;
+  const float ppu = projection_.pixelsPerUnit;
+  const Texture* texture =
+      images_.get(sprite.image, sprite.size.x * scale.x * ppu, sprite.size.y * scale.y * ppu);
+  if (!texture) return;
+  const Vec2 offset = sprite.material.empty() ? Vec2{} : world.materialOffset(sprite.material);
+  addRectangle(object, left, left + sprite.size.x, bottom, bottom + sprite.size.y, texture,
+               sprite.color, sprite.flipX, offset, sprite.sortingOrder, sequence, kSpritePart);
+}
+
+void SceneRenderer::addText(const TextLabel& label, const SceneObject& object, int sequence) {
+  const Vec3 scale = object.worldPose().scale;
+  const float wanted =
+      label.fontSize * std::max(std::fabs(scale.x), std::fabs(scale.y)) * projection_.pixelsPerUnit;
+  const TextTexture* text = texts_.get(label.text, wanted, label.horizontalAlignment());
+  if (!text) return;
+  const float unitsPerPixel = label.fontSize / static_cast<float>(text->pixelSize);
+  const float width = static_cast<float>(text->texture.width) * unitsPerPixel;
+  const float height = static_cast<float>(text->texture.height) * unitsPerPixel;
+  float left = -width * 0.5f;
+  if (label.horizontalAlignment() == TextAlignment::Left) left = 0;
+  if (label.horizontalAlignment() == TextAlignment::Right) left = -width;
+  addRectangle(object, left, left + width, -height * 0.5f, height * 0.5f, &text->texture,
+               label.color, false, {}, label.sortingOrder, sequence, kTextPart);
+}
+
+void SceneRenderer::addRectangle(const SceneObject& object, float left, float right, float bottom,
+                                 float top, const Texture* texture, Color color, bool flipX,
+                                 Vec2 textureOffset, int sortingOrder, int sequence, int part) {
+  const WorldPose& pose = object.worldPose();
+  auto corner = [&](float x, float y) {
+    return projection_(pose.position +
+                       pose.rotation.rotate({x * pose.scale.x, y * pose.scale.y, 0}));
+  };
+  // The projection of a rectangle is a parallelogram: three corners give every point of it.
+  const SDL_FPoint origin = corner(left, bottom);
+  const SDL_FPoint alongX = corner(right, bottom) - origin;
+  const SDL_FPoint alongY = corner(left, top) - origin;
+  const SDL_FPoint outline[4] = {origin, origin + alongX, origin + alongX + alongY,
+                                 origin + alongY};
+  if (offScreen(outline, 4)) return;
+
+  const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
+  const SDL_Color tint = sdlColor(color);
+  Span uSpans[2], vSpans[2];
+  const int uCount = wrappedSpans(textureOffset.x, uSpans);
+  const int vCount = wrappedSpans(textureOffset.y, vSpans);
+  for (int i = 0; i < uCount; ++i) {
+    // A flipped image shows texture column u at the mirrored place 1 - u of the rectangle.
+    const float s0 = flipX ? 1 - uSpans[i].from : uSpans[i].from;
+    const float s1 = flipX ? 1 - uSpans[i].to : uSpans[i].to;
+    for (int j = 0; j < vCount; ++j) {
+      const Span& v = vSpans[j];
+      auto at = [&](float s, float t) { return origin + alongX * s + alongY * t; };
+      // Texture rows run top down, the rectangle's y bottom up.
+      Quad quad;
+      quad.position[0] = at(s0, v.from);
+      quad.position[1] = at(s1, v.from);
+      quad.position[2] = at(s1, v.to);
+      quad.position[3] = at(s0, v.to);
+      quad.uv[0] = {uSpans[i].textureFrom, 1 - v.textureFrom};
+      quad.uv[1] = {uSpans[i].textureTo, 1 - v.textureFrom};
+      quad.uv[2] = {uSpans[i].textureTo, 1 - v.textureTo};
+      quad.uv[3] = {uSpans[i].textureFrom, 1 - v.textureTo};
+      quad.color = tint;
+      quads_.push_back(quad);
+    }
+  }
+  items_.push_back({sortingOrder, pose.position.z, sequence, part, texture, first,
+                    static_cast<std::uint32_t>(quads_.size()) - first});
+}
+
+void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject& object,
+                                 int sequence) {
+  const WorldPose& pose = object.worldPose();
+  const ObjectId id = object.id();
+  const std::uint64_t seed =
+      (static_cast<std::uint64_t>(id.index) << 32 | id.generation) ^
+      (static_cast<std::uint64_t>(system.playCount()) * 0x9e3779b97f4a7c15ull);
+  particles_.clear();
+  liveParticles(system, pose, system.elapsed(), stoppedAt(system), seed, particles_);
+  if (particles_.empty()) return;
+  const float ppu = projection_.pixelsPerUnit;
+  const float largest = std::max(std::fabs(system.startSize), std::fabs(system.endSize)) * ppu;
+  const Texture* texture =
+      system.image.empty() ? &dot_ : images_.get(system.image, largest, largest);
+  if (!texture || !texture->texture) return;
+
+  const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
+  for (const Particle& p : particles_) {
+    const SDL_FPoint center = projection_(p.position);
+    const SDL_FPoint halfX = projection_.x * (p.size * 0.5f);
+    const SDL_FPoint halfY = projection_.y * (p.size * 0.5f);
+    Quad quad;
+    quad.position[0] = center - halfX - halfY;
+    quad.position[1] = center + halfX - halfY;
+    quad.position[2] = center + halfX + halfY;
+    quad.position[3] = center - halfX + halfY;
+    if (offScreen(quad.position, 4)) continue;
+    quad.uv[0] = {0, 1};
+    quad.uv[1] = {1, 1};
+    quad.uv[2] = {1, 0};
+    quad.uv[3] = {0, 0};
+    quad.color = sdlColor(p.color);
+    quads_.push_back(quad);
+  }
+  items_.push_back({system.sortingOrder, pose.position.z, sequence, kParticlePart, texture, first,
+                    static_cast<std::uint32_t>(quads_.size()) - first});
+}
+
+bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count) const {
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (int i = 1; i < count; ++i) {
+    minX = std::min(minX, corners[i].x);
+    maxX = std::max(maxX, corners[i].x);
+    minY = std::min(minY, corners[i].y);
+    maxY = std::max(maxY, corners[i].y);
+  }
+  return maxX < static_cast<float>(clip_.x) || minX > static_cast<float>(clip_.x + clip_.w) ||
+         maxY < static_cast<float>(clip_.y) || minY > static_cast<float>(clip_.y + clip_.h);
+}
+
+void SceneRenderer::submit() {
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;  // larger z is farther: drawn first
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.part < b.part;
+  });
+  vertices_.clear();
+  indices_.clear();
+  SDL_Texture* batch = nullptr;
+  for (const Item& item : items_) {
+    SDL_Texture* texture = item.texture->texture;
+    if (texture != batch) {
+      flush(batch);
+      batch = texture;
+    }
+    for (std::uint32_t q = item.firstQuad; q < item.firstQuad + item.quadCount; ++q) {
+      const Quad& quad = quads_[q];
+      const int base = static_cast<int>(vertices_.size());
+      for (int c = 0; c < 4; ++c)
+        vertices_.push_back({quad.position[c], quad.color, quad.uv[c]});
+      for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
+    }
+  }
+  flush(batch);
+}
+
+void SceneRenderer::flush(SDL_Texture* texture) {
+  if (vertices_.empty()) return;
+  if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size())) != 0 &&
+      !drawFailureLogged_) {
+    log_.error(std::string("drawing sprites failed: ") + SDL_GetError());
+    drawFailureLogged_ = true;
+  }
+  vertices_.clear();
+  indices_.clear();
+}
+
+}  // namespace cw

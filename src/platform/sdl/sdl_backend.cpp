@@ -1,0 +1,284 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/resources.h"
+#include "platform/sdl/network_state.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sound_player.h"
+
+namespace cw {
+
+namespace {
+
+constexpr const char* kTitle = "Carworks";
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// SDL's finger ids are large and arbitrary; the game sees small ones, each touch taking the
+// lowest id that no finger on the glass holds.
+class FingerIds {
+ public:
+  int down(SDL_FingerID finger) {
+    int id = 0;
+    while (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.id == id; }))
+      ++id;
+    held_.push_back({finger, id});
+    return id;
+  }
+  int find(SDL_FingerID finger) const {
+    for (const Held& h : held_) {
+      if (h.finger == finger) return h.id;
+    }
+    return -1;
+  }
+  void up(SDL_FingerID finger) {
+    std::erase_if(held_, [&](const Held& h) { return h.finger == finger; });
+  }
+
+ private:
+  struct Held {
+    SDL_FingerID finger;
+    int id;
+  };
+  std::vector<Held> held_;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(const SdlOptions& options, Log& log, SDL_Window* window, SDL_Renderer* renderer)
+      : options_(options),
+        log_(log),
+        window_(window),
+        renderer_(renderer),
+        resources_(options.contentDir, log),
+        scene_(renderer, resources_, log),
+        sound_(resources_, log, options.mute),
+        playerFullScreen_(options.fullscreen) {
+    if (options.fullscreen) applyFullScreen(true);
+    refreshScreenSize();
+    lastFrame_ = SDL_GetPerformanceCounter();
+  }
+
+  ~SdlBackend() override {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool nextFrame(FrameInput& frame) override {
+    if (quit_) return false;
+    pace(frame);
+    frame.pointer.clear();
+    frame.keys.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) quit_ = true;
+      handle(event, frame);
+    }
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    frame.mousePosition = fromWindow(x, y);
+    return !quit_;
+  }
+
+  void present(World& world) override {
+    scene_.draw(world);
+    SDL_RenderPresent(renderer_);
+  }
+
+  Vec2 screenSize() const override { return screen_; }
+
+  void playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float volume) override {
+    sound_.playVoice(voice, clip, loop, volume);
+  }
+  void stopVoice(std::uint32_t voice) override { sound_.stopVoice(voice); }
+  void playOneShot(const AudioClip& clip, float volume) override {
+    sound_.playOneShot(clip, volume);
+  }
+  float clipLength(const AudioClip& clip) override { return sound_.clipLength(clip); }
+
+  void particleStopped(const ParticleSystem& system) override { scene_.particleStopped(system); }
+
+  bool openUrl(std::string_view url) override {
+    const std::string link(url);
+    if (SDL_OpenURL(link.c_str()) != 0) {
+      log_.error("could not open '" + link + "': " + SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  bool networkReachable() override {
+    return !options_.offline && network_.reachable(SDL_GetTicks64() / 1000.0);
+  }
+
+  // The game's flag may turn full screen on, but turning it off leaves a full screen the
+  // player chose (F11 or --fullscreen) alone: the menu switches it off every time it opens.
+  void setFullScreen(bool on) override {
+    if (!on && playerFullScreen_) return;
+    applyFullScreen(on);
+  }
+
+  void setCursorVisible(bool visible) override {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void quit() override { quit_ = true; }
+
+ private:
+  void pace(FrameInput& frame) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Without vsync (a virtual display, a driver that ignores it) the loop would spin.
+    const double early =
+        kFrameSeconds - static_cast<double>(SDL_GetPerformanceCounter() - lastFrame_) / frequency;
+    if (early > 0.001) SDL_Delay(static_cast<Uint32>(early * 1000));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds =
+        first_ ? kFrameSeconds : static_cast<double>(now - lastFrame_) / frequency;
+    first_ = false;
+    lastFrame_ = now;
+    frame.dt = seconds;
+    frame.realDt = seconds;
+  }
+
+  void handle(const SDL_Event& event, FrameInput& frame) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+          break;
+        frame.pointer.push_back(
+            {-1, event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+             fromWindow(event.button.x, event.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK))
+          break;
+        frame.pointer.push_back(
+            {-1, PointerPhase::Move, fromWindow(event.motion.x, event.motion.y)});
+        break;
+      case SDL_FINGERDOWN:
+        frame.pointer.push_back(
+            {fingers_.down(event.tfinger.fingerId), PointerPhase::Down, fromTouch(event.tfinger)});
+        break;
+      case SDL_FINGERMOTION:
+        if (const int id = fingers_.find(event.tfinger.fingerId); id >= 0) {
+          frame.pointer.push_back({id, PointerPhase::Move, fromTouch(event.tfinger)});
+        }
+        break;
+      case SDL_FINGERUP:
+        if (const int id = fingers_.find(event.tfinger.fingerId); id >= 0) {
+          frame.pointer.push_back({id, PointerPhase::Up, fromTouch(event.tfinger)});
+          fingers_.up(event.tfinger.fingerId);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat) break;
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+          frame.keys.push_back(Key::Back);
+        } else if (event.key.keysym.sym == SDLK_F11) {
+          playerFullScreen_ = !fullScreen_;
+          applyFullScreen(playerFullScreen_);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshScreenSize();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void applyFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      log_.error(std::string("full screen could not be switched: ") + SDL_GetError());
+      return;
+    }
+    fullScreen_ = on;
+    refreshScreenSize();
+  }
+
+  void refreshScreenSize() {
+    int w = 0, h = 0, windowW = 0, windowH = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    screen_ = {static_cast<float>(w), static_cast<float>(h)};
+    // On a high-density display the window's units are not pixels.
+    pixelsPerWindowUnit_ = {windowW > 0 ? screen_.x / static_cast<float>(windowW) : 1,
+                            windowH > 0 ? screen_.y / static_cast<float>(windowH) : 1};
+  }
+
+  // Events give a pixel's corner; the engine is told the pixel's centre.
+  Vec2 fromWindow(int x, int y) const {
+    return {(static_cast<float>(x) + 0.5f) * pixelsPerWindowUnit_.x,
+            screen_.y - (static_cast<float>(y) + 0.5f) * pixelsPerWindowUnit_.y};
+  }
+  Vec2 fromTouch(const SDL_TouchFingerEvent& touch) const {
+    return {touch.x * screen_.x, (1 - touch.y) * screen_.y};
+  }
+
+  SdlOptions options_;
+  Log& log_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  Resources resources_;
+  SceneRenderer scene_;
+  SoundPlayer sound_;
+  NetworkState network_;
+  FingerIds fingers_;
+  Vec2 screen_;
+  Vec2 pixelsPerWindowUnit_{1, 1};
+  Uint64 lastFrame_ = 0;
+  bool first_ = true;
+  bool quit_ = false;
+  bool fullScreen_ = false;
+  bool playerFullScreen_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options, Log& log, std::string* error) {
+  auto fail = [&](std::string reason) -> std::unique_ptr<Backend> {
+    if (error) *error = std::move(reason);
+    return nullptr;
+  };
+  // The mouse is finger -1 and touches are fingers 0 and up; neither may pose as the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return fail("no display: set DISPLAY, or run with --headless");
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot open a window: " + reason);
+  }
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    const std::string reason = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot draw in a window: " + reason);
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    log.info(std::string("window ") + std::to_string(options.width) + "x" +
+             std::to_string(options.height) + ", drawn by SDL's " + info.name + " renderer");
+  }
+  return std::make_unique<SdlBackend>(options, log, window, renderer);
+}
+
+}  // namespace cw
