@@ -43,6 +43,7 @@ constexpr const char* kUsage = R"(usage: carworks [options]
   --mute              never open the audio device
   --screenshot DIR    headless: save PNG screenshots into DIR ...
   --every S           ... every S seconds of game time (default 1)
+  --check-content     read and check every scene file, then exit (2 on an error)
   --help              this text
 )";
 
@@ -54,7 +55,7 @@ struct Options {
   std::optional<int> untilScene;
   std::string logFile, settingsFile, inputFile, dumpFile, screenshotDir;
   std::uint64_t seed = 1;
-  bool offline = false, urlFails = false, fullscreen = false, mute = false;
+  bool offline = false, urlFails = false, fullscreen = false, mute = false, checkContent = false;
   double every = 1;
 };
 
@@ -88,6 +89,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    } else if (arg == "--check-content") {
+      options.checkContent = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--offline") {
@@ -146,6 +149,25 @@ std::optional<std::string> readFile(const std::string& path) {
   return text.str();
 }
 
+// Reads and checks every scene file there is; one error line per bad file.
+int checkContent(const std::filesystem::path& contentDir, const cw::ComponentRegistry& registry,
+                 cw::Log& log) {
+  int files = 0, bad = 0;
+  for (int index = 0; index <= cw::SceneIndex::Seats; ++index) {
+    const std::filesystem::path file = cw::sceneFile(contentDir, index);
+    if (!std::filesystem::exists(file)) continue;
+    ++files;
+    const auto prepared = cw::prepareScene(file, registry);
+    if (const auto* error = std::get_if<std::string>(&prepared)) {
+      log.error(*error);
+      ++bad;
+    }
+  }
+  log.info("content check: " + std::to_string(files) + " scene files, " + std::to_string(bad) +
+           " with errors");
+  return bad ? 2 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +192,11 @@ int main(int argc, char** argv) {
                                   : std::filesystem::path(options.settingsFile),
                               log);
 
+  cw::ComponentRegistry registry;
+  cw::registerPlatformComponents(registry);
+  cw::registerGameComponents(registry);
+  if (options.checkContent) return checkContent(contentDir, registry, log);
+
   std::unique_ptr<cw::Backend> backend;
   cw::HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -191,10 +218,6 @@ int main(int argc, char** argv) {
     return 1;
 #endif
   }
-
-  cw::ComponentRegistry registry;
-  cw::registerPlatformComponents(registry);
-  cw::registerGameComponents(registry);
 
   cw::World world(*backend, log, settings);
   world.resources().setContentDir(contentDir);

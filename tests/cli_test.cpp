@@ -79,5 +79,12 @@ TEST(CliTest, BadContentOrInputEndsWithStatusTwoAndOneClearLine) {
   EXPECT_EQ(runGame("bad-option", "--frobnicate").status, 2);
 }
 
+TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
+  const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
+                              contentDir().string() + " 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+}
+
 }  // namespace
 }  // namespace cw::test

@@ -229,6 +229,23 @@ TEST(MathTest, EulerAnglesSurviveTheQuaternionRoundTrip) {
   }
 }
 
+TEST(RandomTest, IntegerRangesExcludeTheTopAndFloatsIncludeBothEnds) {
+  Random random(7);
+  bool sawLow = false, sawHigh = false;
+  for (int i = 0; i < 1000; ++i) {
+    const int n = random.range(2, 5);
+    ASSERT_TRUE(n >= 2 && n < 5);
+    sawLow |= n == 2;
+    sawHigh |= n == 4;
+    const float f = random.value();
+    ASSERT_TRUE(f >= 0 && f <= 1);
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+  EXPECT_EQ(random.range(3, 3), 3);  // an empty range gives its low end, never past it
+  Random again(7);
+  EXPECT_EQ(again.range(2, 5), Random(7).range(2, 5));
+}
+
 TEST_F(EngineTest, RotateTurnsAboutTheObjectsOwnAxes) {
   SceneObject& wrench = world.createObject("wrench");
   wrench.setLocalEulerAngles({0, 0, 90});

@@ -80,7 +80,7 @@ class SdlDrawingTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { std::printf("SHOTS %s\n", dir_.c_str()); }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // Loads the fixture in a headless game of SCREEN size and runs FRAMES frames.
   void start(Vec2 screen = {1360, 768}, int frames = 12) {

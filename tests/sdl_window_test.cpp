@@ -1,13 +1,17 @@
 // The real window on a virtual X display (Xvfb), driven by xdotool as a player would: a click at
 // a button's screen position reaches the engine as a press on its collider, Escape arrives as
-// the back key. These skip themselves when Xvfb or xdotool is missing. Without any display the
-// program says so in one plain line; with --headless --screenshot it needs none.
+// the back key, F11 is the player's full screen; touches keep small finger ids. These skip
+// themselves when Xvfb or xdotool is missing. Without any display the program says so in one
+// plain line; with --headless --screenshot it needs none.
+#include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +31,6 @@
 #include "platform/sprite.h"
 #include "platform/world.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace cw {
 namespace {
@@ -62,16 +64,20 @@ class VirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1600x900x24", "-nolisten",  "tcp",      nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-      pid_ = 0;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // A test that crashes must not leave its server running.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      // No reset when the last client goes: a reset writes the display number again, into a
+      // pipe nobody reads any more, and the server dies of it.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections.
     pollfd ready{fds[0], POLLIN, 0};
@@ -96,6 +102,20 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// LeakSanitizer can name the library of a leak only if it is still loaded at exit. Mesa unloads
+// its driver when the window goes, which would leave its leaks nameless, so unlike the system
+// libraries' leaks they could not be suppressed; every library loaded now stays loaded.
+void keepLoadedLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0] == '/') {
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,12 +123,20 @@ class SdlWindowTest : public ::testing::Test {
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display_->name().c_str(), 1);
+    // Xvfb names its display a moment before it takes every connection.
+    bool answering = false;
+    for (int i = 0; i < 100 && !answering; ++i) {
+      answering = run("xdotool getmouselocation >/dev/null 2>&1").second == 0;
+      if (!answering) usleep(50'000);
+    }
+    ASSERT_TRUE(answering) << "Xvfb on " << display_->name() << " does not answer";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     log_.setCapture(true);
     log_.setEcho(false, false);
     std::string error;
     backend_ = createSdlBackend({fixtureContent(), false, false, true}, log_, &error);
     ASSERT_TRUE(backend_) << error;
+    keepLoadedLibrariesLoaded();
     settingsFile_ = fs::temp_directory_path() / ("carworks-window-" + std::to_string(getpid()));
     settings_ = std::make_unique<StoredSettings>(settingsFile_, log_);
     world_ = std::make_unique<World>(*backend_, log_, *settings_);
@@ -192,6 +220,77 @@ TEST_F(SdlWindowTest, EscapeIsTheBackKeyAndQuitEndsTheRun) {
 
   backend_->quit();
   EXPECT_FALSE(backend_->nextFrame(frame_));
+}
+
+TEST_F(SdlWindowTest, TouchesGetSmallFingerIdsAndTheMouseIsFingerMinusOne) {
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  auto mouse = [](Uint32 type, Uint32 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  runUntil([] { return false; }, 2);
+  finger(SDL_FINGERDOWN, 7001, 0.25f, 0.75f);
+  finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 7001, 0.25f, 0.75f);
+  finger(SDL_FINGERDOWN, 9000, 0.75f, 0.25f);  // takes the id the first finger left
+  finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f);     // a finger never seen going down
+  mouse(SDL_MOUSEBUTTONDOWN, 0, 99, 667);
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 10, 10);  // SDL's mouse posing as a touch
+  ASSERT_TRUE(backend_->nextFrame(frame_));
+
+  struct Want {
+    int finger;
+    PointerPhase phase;
+    Vec2 screen;
+  };
+  const Want want[] = {{0, PointerPhase::Down, {340, 192}},
+                       {1, PointerPhase::Down, {680, 384}},
+                       {0, PointerPhase::Up, {340, 192}},
+                       {0, PointerPhase::Down, {1020, 576}},
+                       {-1, PointerPhase::Down, {99.5f, 100.5f}}};
+  ASSERT_EQ(frame_.pointer.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(frame_.pointer[i].finger, want[i].finger) << i;
+    EXPECT_EQ(frame_.pointer[i].phase, want[i].phase) << i;
+    EXPECT_EQ(frame_.pointer[i].screen, want[i].screen) << i;
+  }
+}
+
+TEST_F(SdlWindowTest, F11IsThePlayersFullScreenWhichTheGameDoesNotUndo) {
+  runUntil([] { return false; }, 5);
+  const Vec2 windowed = backend_->screenSize();
+  const Vec2 desktop{1600, 900};  // the virtual display's size
+  const auto [output, status] = run(xdotool("key --window %1 F11"));
+  ASSERT_EQ(status, 0) << output;
+  runUntil([&] { return backend_->screenSize() == desktop; }, 120);
+  ASSERT_EQ(backend_->screenSize(), desktop);
+
+  // The menu switches full screen off whenever it opens; the player's choice stands.
+  world_->setFullScreen(false);
+  runUntil([] { return false; }, 10);
+  EXPECT_EQ(backend_->screenSize(), desktop);
+
+  run(xdotool("key --window %1 F11"));
+  runUntil([&] { return backend_->screenSize() == windowed; }, 120);
+  EXPECT_EQ(backend_->screenSize(), windowed);
+  world_->setFullScreen(true);  // the game's own full screen, which it may undo
+  runUntil([&] { return backend_->screenSize() == desktop; }, 120);
+  EXPECT_EQ(backend_->screenSize(), desktop);
+  world_->setFullScreen(false);
+  runUntil([&] { return backend_->screenSize() == windowed; }, 120);
+  EXPECT_EQ(backend_->screenSize(), windowed);
 }
 
 TEST(SdlProgramTest, WithoutADisplayTheGameSaysHowToRunHeadless) {

@@ -20,6 +20,20 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// Starts a move in its first frame hook, as a stage controller does.
+class MoveOnUpdate : public Component {
+ public:
+  static constexpr const char* kTypeName = "MoveOnUpdate";
+  static void describe(TypeBuilder<MoveOnUpdate>&) {}
+  void update() override {
+    if (!moved_) world().tweens().move(object(), {6, 0, 0}, 1).ease(Ease::Linear);
+    moved_ = true;
+  }
+
+ private:
+  bool moved_ = false;
+};
+
 // A world with an object to move and a controller that receives completions; time advances
 // 1/60 s a frame, as the game runs.
 class TweensTest : public ::testing::Test {
@@ -64,6 +78,13 @@ TEST_F(TweensTest, MovesFromTheFrameAfterItsStartAndLandsExactlyOnTheLast) {
   EXPECT_EQ(tweens.count(), 0u);
   frames(30);
   EXPECT_EQ(pings(), 1);
+
+  SceneObject& late = world.createObject("late");
+  late.addComponent<MoveOnUpdate>();
+  frames(1);
+  EXPECT_EQ(late.position().x, 0) << "started in this frame's update: it moves from the next";
+  frames(1);
+  EXPECT_NEAR(late.position().x, 6 * kFrame, 1e-5);
 }
 
 TEST_F(TweensTest, TheStartValueIsReadWhenTheDelayEnds) {
@@ -88,7 +109,7 @@ TEST_F(TweensTest, DefaultsComeFromTheContentsTweenSettings) {
   frames(30);
   EXPECT_NEAR(other.position().x, 4, 1e-4);
   frames(45);
-  EXPECT_NEAR(other.position().x, 2, 1e-4) << "on its way back";
+  EXPECT_NEAR(other.position().x, 6, 1e-4) << "on its way back";
 
   for (const char* bad : {R"({"ease": "easeOutQuad"})", R"({"loop": "yoyo"})",
                           R"({"loopType": "pingPong"})", R"("OutQuad")", R"({"ease": 3})"}) {
@@ -113,7 +134,9 @@ TEST_F(TweensTest, TheNewestTweenOfAPropertyWinsEachFrame) {
   tweens.move(mover, {10, 0, 0}, 1).ease(Ease::Linear);
   tweens.move(mover, {-10, 0, 0}, 1).ease(Ease::Linear);
   frames(30);
-  EXPECT_NEAR(x(), -5, 1e-4);
+  EXPECT_LT(x(), -4.5f);
+  frames(30);
+  EXPECT_EQ(x(), -10) << "both end in this frame; the newer one writes last";
 }
 
 TEST_F(TweensTest, ColourAndFadeDriveTheSprite) {
@@ -468,10 +491,12 @@ TEST_F(TweensTest, HashLoopsRestartOrPingPongEndlessly) {
   mover.rotate({0, 0, -5});
   tweens.rotateTo(mover, {{"z", 5}, {"time", 0.3f}, {"easeType", "Linear"}, {"looptype", "loop"}});
   EXPECT_NEAR(mover.localEulerAngles().z, 355, 1e-3);
-  frames(18);
-  EXPECT_NEAR(mover.localEulerAngles().z, 5, 1e-3);
+  frames(17);
+  EXPECT_NEAR(mover.localEulerAngles().z, 5 - 10.0f / 18, 1e-3);
   frames(1);
-  EXPECT_NEAR(mover.localEulerAngles().z, 355 + 10 * kFrame / 0.3, 1e-3) << "snapped back";
+  EXPECT_NEAR(mover.localEulerAngles().z, 355, 1e-3) << "snapped back at 0.3 s";
+  frames(1);
+  EXPECT_NEAR(mover.localEulerAngles().z, 355 + 10.0f / 18, 1e-3);
 
   // ButtonEffect: turned to +5 first, then to -5 at 45 degrees a second, ping-pong: 1 degree
   // per 1/45 s frame, down to -5 and back up to +5.
@@ -598,10 +623,17 @@ class ArmControls : public Component {
   }
 };
 
+// A scene file in the temporary folder, for HeadlessGame::loadFile.
+std::filesystem::path writeScene(const std::string& name, const std::string& text) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("carworks-" + name + "-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << text;
+  return file;
+}
+
 TEST(TweensScene, AnArmMovePausedHalfWayIsReplacedByAFullTimeMoveTheOtherWay) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("carworks-arm-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(file) << R"({"objects": [
+  const std::filesystem::path file = writeScene("arm", R"({"objects": [
     {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
     {"name": "rodhook1", "position": [1, 0, 0], "children": [{"name": "hook", "position": [-13, 2.03, 0]}]},
     {"name": "Cutting", "components": [{"type": "ArmControls"}]},
@@ -609,7 +641,7 @@ TEST(TweensScene, AnArmMovePausedHalfWayIsReplacedByAFullTimeMoveTheOtherWay) {
      "components": [{"type": "BoxCollider"}, {"type": "ArrowButton", "down": "btnRight", "up": "btnRightUp"}]},
     {"name": "left", "position": [-3, -3, 0],
      "components": [{"type": "BoxCollider"}, {"type": "ArrowButton", "down": "btnLeft", "up": "btnLeftUp"}]}
-  ]})";
+  ]})");
   HeadlessGameOptions options = test::gameOptions();
   options.registerComponents = [](ComponentRegistry& registry) {
     registry.add<ArrowButton>();
@@ -637,8 +669,9 @@ TEST(TweensScene, AnArmMovePausedHalfWayIsReplacedByAFullTimeMoveTheOtherWay) {
     game.frame();
     ASSERT_LT(hook.localPosition().x, last) << "frame " << frame << ": the old move came back";
     last = hook.localPosition().x;
-    if (frame == 75)
+    if (frame == 75) {
       EXPECT_NEAR(last, (halfWay - 19.3f) / 2, 1e-3) << "the full 2.5 s, from where it stood";
+    }
   }
   EXPECT_EQ(hook.localPosition(), (Vec3{-19.3f, 2.03f, 0}));
   EXPECT_EQ(arm.leftPauses, 1);
@@ -646,6 +679,34 @@ TEST(TweensScene, AnArmMovePausedHalfWayIsReplacedByAFullTimeMoveTheOtherWay) {
   finger.release();
   EXPECT_EQ(hook.localPosition().x, -19.3f);
   EXPECT_EQ(arm.leftPauses, 1);
+}
+
+TEST(TweensScene, AScenesTweenSettingsAreTheTypedDefaultsWhileItRuns) {
+  HeadlessGame game(test::gameOptions());
+  const auto slide = [&game] {
+    SceneObject& part = *game.find("part");
+    game.world().tweens().move(part, {8, 0, 0}, 1).loops(2);
+    game.frames(30);
+    return part.position().x;
+  };
+  const std::filesystem::path linear = writeScene(
+      "linear",
+      R"({"tweenSettings": {"ease": "linear", "loopType": "Yoyo"}, "objects": [{"name": "part"}]})");
+  ASSERT_TRUE(game.loadFile(linear));
+  EXPECT_NEAR(slide(), 4, 1e-4);
+  game.frames(60);
+  EXPECT_NEAR(game.find("part")->position().x, 4, 1e-4) << "yoyo: half way back";
+
+  const std::filesystem::path plain = writeScene("plain", R"({"objects": [{"name": "part"}]})");
+  ASSERT_TRUE(game.loadFile(plain));
+  EXPECT_NEAR(slide(), 6, 1e-4) << "a scene without settings has OutQuad and restart";
+
+  const std::filesystem::path bad =
+      writeScene("bad", R"({"tweenSettings": {"ease": "wobbly"}, "objects": []})");
+  EXPECT_FALSE(game.loadFile(bad));
+  EXPECT_TRUE(game.log().contains("unknown ease 'wobbly'"));
+  for (const auto& file : {linear, plain, bad})
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
+#include "platform/tweens.h"
 #include "platform/world.h"
 
 namespace cw {
@@ -32,9 +33,9 @@ void allowOnly(const json& object, std::initializer_list<std::string_view> keys,
   }
 }
 
-float number(const json& v, const std::string& what) {
+double number(const json& v, const std::string& what) {
   if (!v.is_number()) fail(what + " must be a number");
-  return v.get<float>();
+  return v.get<double>();
 }
 
 std::string text(const json& v, const std::string& what) {
@@ -95,7 +96,7 @@ void Animator::readClips() {
       if (!c["loop"].is_boolean()) fail(where + ": \"loop\" must be true or false");
       clip.loop = c["loop"].get<bool>();
     }
-    float lastTime = 0;
+    double lastTime = 0;
 
     const json tracks = c.value("tracks", json::array());
     if (!tracks.is_array()) fail(where + ": \"tracks\" must be a list");
@@ -146,7 +147,7 @@ void Animator::readClips() {
       if (!keys.is_array() || keys.empty()) fail(at + ": \"keys\" must be a list of [time, value]");
       for (const json& k : keys) {
         if (!k.is_array() || k.size() != 2) fail(at + ": every key is [time, value]");
-        const float time = number(k[0], at + ": a key's time");
+        const double time = number(k[0], at + ": a key's time");
         if (time < 0 || (!track.times.empty() && time <= track.times.back())) {
           fail(at + ": key times must rise from 0 or later");
         }
@@ -174,7 +175,7 @@ void Animator::readClips() {
     for (const json& e : events) {
       if (!e.is_object()) fail(where + ": every event is {\"time\": t, \"call\": name}");
       allowOnly(e, {"time", "call"}, where + ", event");
-      const float time = number(e.value("time", json()), where + ": an event's \"time\"");
+      const double time = number(e.value("time", json()), where + ": an event's \"time\"");
       if (time < 0) fail(where + ": an event's time must be 0 or later");
       clip.events.push_back({time, text(e.value("call", json()), where + ": an event's \"call\"")});
       lastTime = std::max(lastTime, time);
@@ -210,38 +211,36 @@ void Animator::advance(double dt) {
   const Clip& clip = clips_[static_cast<std::size_t>(playing_)];
   const double before = time_;
   time_ += dt;
+  if (time_ + kTimeSlack < clip.length) {
+    pose(clip, time_);
+    sendEvents(clip, before, time_, false);
+    return;
+  }
   if (!clip.loop) {
-    if (time_ >= clip.length) {
-      time_ = clip.length;
-      ended_ = true;
-    }
-    pose(clip, static_cast<float>(time_));
+    time_ = clip.length;
+    ended_ = true;
+    pose(clip, time_);
     sendEvents(clip, before, time_, false);
     return;
   }
-  if (time_ < clip.length) {
-    pose(clip, static_cast<float>(time_));
-    sendEvents(clip, before, time_, false);
-    return;
-  }
-  const bool wholeLoop = dt >= clip.length;  // each event once, however long the frame
-  time_ = std::fmod(time_, static_cast<double>(clip.length));
-  pose(clip, static_cast<float>(time_));
-  if (wholeLoop) {
-    sendEvents(clip, 0, clip.length, true);
+  const double loops = std::floor((time_ + kTimeSlack) / clip.length);
+  time_ = std::max(0.0, time_ - loops * clip.length);
+  pose(clip, time_);
+  if (loops > 1 || dt >= clip.length) {
+    sendEvents(clip, 0, clip.length, true);  // each event once, however long the frame
   } else {
     sendEvents(clip, before, clip.length, false);
     sendEvents(clip, 0, time_, true);
   }
 }
 
-void Animator::pose(const Clip& clip, float time) {
+void Animator::pose(const Clip& clip, double time) {
   for (const Track& track : clip.tracks) {
     SceneObject* target = world().get(track.target);
     if (!target) continue;
     const std::size_t last = track.times.size() - 1;
     std::size_t i = 0;
-    while (i < last && track.times[i + 1] <= time)
+    while (i < last && track.times[i + 1] <= time + kTimeSlack)
       ++i;
 
     if (track.property == Property::Image) {
@@ -251,8 +250,8 @@ void Animator::pose(const Clip& clip, float time) {
     }
     std::array<float, 4> v = track.values[i];
     if (i < last && time > track.times[i]) {
-      const float u = (time - track.times[i]) / (track.times[i + 1] - track.times[i]);
-      const float e = ease(track.ease, u);
+      const double u = (time - track.times[i]) / (track.times[i + 1] - track.times[i]);
+      const float e = ease(track.ease, static_cast<float>(u));
       for (std::size_t j = 0; j < 4; ++j)
         v[j] += (track.values[i + 1][j] - v[j]) * e;
     }
@@ -268,8 +267,9 @@ void Animator::pose(const Clip& clip, float time) {
         target->setLocalScale(xyz);
         break;
       case Property::Color:
-        if (auto* sprite = target->getComponent<SpriteRenderer>())
+        if (auto* sprite = target->getComponent<SpriteRenderer>()) {
           sprite->color = {v[0], v[1], v[2], v[3]};
+        }
         break;
       case Property::Image:
         break;
@@ -279,8 +279,8 @@ void Animator::pose(const Clip& clip, float time) {
 
 void Animator::sendEvents(const Clip& clip, double after, double upTo, bool fromStart) {
   for (const Event& e : clip.events) {
-    const bool reached = fromStart ? e.time >= after : e.time > after;
-    if (!reached || e.time > upTo) continue;
+    const bool reached = fromStart ? e.time + kTimeSlack >= after : e.time > after + kTimeSlack;
+    if (!reached || e.time > upTo + kTimeSlack) continue;
     // An event may switch the animator off (the robot arm's stopAnim); the rest then wait.
     if (!isActiveAndEnabled()) return;
     world().send(object(), e.operation);

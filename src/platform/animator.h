@@ -64,18 +64,18 @@ class Animator : public Component {
     ObjectId target;
     Property property = Property::Position;
     Ease ease = Ease::Linear;
-    std::vector<float> times;
+    std::vector<double> times;
     std::vector<std::array<float, 4>> values;  // number tracks
     std::vector<std::string> images;           // image tracks
   };
   struct Event {
-    float time = 0;
+    double time = 0;
     std::string operation;
   };
   struct Clip {
     std::string when;
     bool loop = false;
-    float length = 0;
+    double length = 0;
     std::vector<Track> tracks;
     std::vector<Event> events;
   };
@@ -83,7 +83,7 @@ class Animator : public Component {
   /// Steps the playing clip by DT; called by Tweens::advance.
   void advance(double dt);
   void readClips();
-  void pose(const Clip& clip, float time);
+  void pose(const Clip& clip, double time);
   /// Sends the events with a time in (AFTER, UP_TO], or [AFTER, UP_TO] when FROM_START.
   void sendEvents(const Clip& clip, double after, double upTo, bool fromStart);
 

@@ -18,6 +18,13 @@ const OperationInfo* ComponentType::operation(std::string_view operationName) co
   return nullptr;
 }
 
+void Component::setEnabled(bool on) {
+  // Only a component that was running hears it; the scene loader's flags before the start do not.
+  const bool wasLive = started_ && isActiveAndEnabled();
+  enabled_ = on;
+  if (wasLive && !on) onDisable();
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !removed_ && object_->activeInHierarchy();
 }

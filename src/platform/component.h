@@ -185,9 +185,11 @@ class Component {
   virtual void onTriggerExit2D(BoxCollider&) {}
   /// Just before the component goes (its removal, its object's destruction, a scene load).
   virtual void onDestroy() {}
+  /// A started component on an active object was switched off (setEnabled(false)).
+  virtual void onDisable() {}
 
   bool enabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
+  void setEnabled(bool on);
   /// Enabled, on an active object, and not asked to go.
   bool isActiveAndEnabled() const;
   /// True from the moment removal was asked for; such a component gets no more callbacks.

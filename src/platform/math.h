@@ -85,6 +85,9 @@ inline Quat Quat::axisAngle(Vec3 axis, float degrees) {
 }
 
 inline Quat Quat::fromEuler(Vec3 d) {
+  // Most turns are about z alone (every tweened spin and swing); the other two factors would
+  // be identities, so skip their trigonometry: the rotation is the same.
+  if (d.x == 0 && d.y == 0) return axisAngle({0, 0, 1}, d.z);
   return axisAngle({0, 1, 0}, d.y) * axisAngle({1, 0, 0}, d.x) * axisAngle({0, 0, 1}, d.z);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/colliders.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
+#include "platform/ui_button.h"
 
 namespace cw {
 
@@ -38,6 +39,7 @@ void registerPlatformComponents(ComponentRegistry& registry) {
   registry.add<AudioSource>();
   registry.add<ParticleSystem>();
   registry.add<Animator>();
+  registry.add<UIButton>();
 }
 
 namespace {
@@ -143,10 +145,19 @@ class Checker {
  public:
   explicit Checker(const ComponentRegistry& registry) : registry_(registry) {}
 
+  /// The file's typed-tween defaults; a scene without them gets the facility's own.
+  TweenSettings tweenSettings;
+
   void checkScene(const json& scene) {
     if (!scene.is_object()) fail("scene", "the file must hold a JSON object");
     for (auto it = scene.begin(); it != scene.end(); ++it) {
-      if (it.key() != "objects") fail("scene", "unknown key '" + it.key() + "'");
+      if (it.key() == "tweenSettings") {
+        auto parsed = parseTweenSettings(it.value());
+        if (const auto* error = std::get_if<std::string>(&parsed)) fail("scene", *error);
+        tweenSettings = std::get<TweenSettings>(parsed);
+      } else if (it.key() != "objects") {
+        fail("scene", "unknown key '" + it.key() + "'");
+      }
     }
     if (!scene.contains("objects") || !scene["objects"].is_array()) {
       fail("scene", "'objects' must be a list");
@@ -319,6 +330,18 @@ void buildObjects(World& world, const json& objects, SceneObject* parent,
   }
 }
 
+// A class that needs a companion (a button needs its box) gets one fitted to the object, as at
+// run time, when the scene file gave none.
+void addMissingCompanions(SceneObject& object) {
+  const std::size_t count = object.components().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const ComponentType* companion : object.components()[i]->type().required) {
+      if (object.getComponent(*companion)) continue;
+      SceneBuildAccess::attach(object, *companion)->reset();
+    }
+  }
+}
+
 void buildComponents(World& world, const json& objects, const std::string& parentPath,
                      const PathMap& paths, const ComponentRegistry& registry) {
   for (const json& o : objects) {
@@ -335,6 +358,7 @@ void buildComponents(World& world, const json& objects, const std::string& paren
           setField(*component, *type.field(it.key()), it.value(), paths);
         }
       }
+      addMissingCompanions(object);
     }
     if (o.contains("children")) buildComponents(world, o["children"], path, paths, registry);
   }
@@ -361,12 +385,14 @@ std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path
   text << in.rdbuf();
   auto scene = std::make_shared<json>(json::parse(text.str(), nullptr, false));
   if (scene->is_discarded()) return "scene file " + file.string() + ": not valid JSON";
+  Checker checker(registry);
   try {
-    Checker(registry).checkScene(*scene);
+    checker.checkScene(*scene);
   } catch (const ContentError& e) {
     return "scene file " + file.string() + ": " + e.message;
   }
-  return SceneBuilder([scene, &registry](World& world) {
+  return SceneBuilder([scene, &registry, settings = checker.tweenSettings](World& world) {
+    world.tweens().setSettings(settings);
     PathMap paths;
     const json& objects = (*scene)["objects"];
     buildObjects(world, objects, nullptr, "", paths);

@@ -5,7 +5,9 @@
 //   { "objects": [ { "name": "logo", "tag": "", "active": true,
 //                    "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
 //                    "components": [ { "type": "SpriteRenderer", "image": "Menu/logo" } ],
-//                    "children": [ ... ] } ] }
+//                    "children": [ ... ] } ],
+//     "tweenSettings": { "ease": "OutQuad", "loopType": "restart" } }
+// The optional "tweenSettings" are the typed tweens' defaults while the scene runs.
 // Positions are local to the parent. A reference field names an object by its path from the
 // root ("rodhook1/hook/rod").
 #pragma once

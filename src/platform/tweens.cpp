@@ -17,9 +17,6 @@ namespace {
 // Enough for every scene of the game, so the pools do not grow while it plays.
 constexpr std::size_t kReservedTweens = 1024;
 constexpr std::size_t kReservedCompletions = 256;
-// Frame times summed in double fall a hair short of round numbers (60 frames of 1/60 s make
-// 0.99999999999999989 s); this much slack lets a 1 s tween end on its 60th frame.
-constexpr double kTimeSlack = 1e-9;
 
 // ASCII only, so the locale never changes which names match.
 char asciiLower(char c) {
@@ -103,20 +100,25 @@ std::variant<TweenSettings, std::string> parseTweenSettings(const nlohmann::json
 // ---------------------------------------------------------------------------------------------
 // The handle of a typed tween
 
+Tweens::Record* Tween::record() const {
+  return tweens_ ? tweens_->find(slot_, generation_) : nullptr;
+}
+
 Tween& Tween::delay(float seconds) {
-  if (Tweens::Record* r = tweens_ ? tweens_->find(slot_, generation_) : nullptr) {
+  if (Tweens::Record* r = record()) {
     r->delay = seconds > 0 ? seconds : 0;
+    r->elapsed = -r->delay;
   }
   return *this;
 }
 
 Tween& Tween::ease(Ease e) {
-  if (Tweens::Record* r = tweens_ ? tweens_->find(slot_, generation_) : nullptr) r->ease = e;
+  if (Tweens::Record* r = record()) r->ease = e;
   return *this;
 }
 
 Tween& Tween::loops(int count, std::optional<LoopType> type) {
-  if (Tweens::Record* r = tweens_ ? tweens_->find(slot_, generation_) : nullptr) {
+  if (Tweens::Record* r = record()) {
     r->loopCount = count == kForever ? kForever : std::max(1, count);
     if (type) r->loopType = *type;
   }
@@ -124,7 +126,7 @@ Tween& Tween::loops(int count, std::optional<LoopType> type) {
 }
 
 Tween& Tween::onComplete(Component& receiver, std::function<void()> done) {
-  Tweens::Record* r = tweens_ ? tweens_->find(slot_, generation_) : nullptr;
+  Tweens::Record* r = record();
   if (!r) return *this;
   Tweens::Completion& c = tweens_->completions_[tweens_->newCompletion(*r)];
   c.kind = Tweens::Completion::Kind::Callback;
@@ -137,7 +139,7 @@ Tween& Tween::onComplete(Component& receiver, std::function<void()> done) {
 }
 
 Tween& Tween::onComplete(Component& receiver, std::string_view operation) {
-  Tweens::Record* r = tweens_ ? tweens_->find(slot_, generation_) : nullptr;
+  Tweens::Record* r = record();
   if (!r) return *this;
   const OperationInfo* op = receiver.type().operation(operation);
   if (!op || op->takesInt) {
@@ -310,31 +312,31 @@ void Tweens::pauseAll(const SceneObject& target) {
   forEachOn(target, Group::Transform, [](Record& r) { r.paused = true; });
 }
 
-void Tweens::restartAll(const SceneObject& target) {
-  forEachOn(target, Group::Transform,
-            [&](Record& r) { restart(r, const_cast<SceneObject&>(target)); });
+void Tweens::restartAll(SceneObject& target) {
+  forEachOn(target, Group::Transform, [&](Record& r) { restart(r, target); });
 }
 
 void Tweens::killAll(const SceneObject& target) {
-  forEachOn(target, Group::Transform, [](Record& r) { r.dead = true; });
+  forEachOn(target, Group::Transform, [this](Record& r) { retire(r); });
 }
 
 void Tweens::pauseSprite(const SceneObject& target) {
   forEachOn(target, Group::Sprite, [](Record& r) { r.paused = true; });
 }
 
-void Tweens::restartSprite(const SceneObject& target) {
-  forEachOn(target, Group::Sprite,
-            [&](Record& r) { restart(r, const_cast<SceneObject&>(target)); });
+void Tweens::restartSprite(SceneObject& target) {
+  forEachOn(target, Group::Sprite, [&](Record& r) { restart(r, target); });
 }
 
 void Tweens::killSprite(const SceneObject& target) {
-  forEachOn(target, Group::Sprite, [](Record& r) { r.dead = true; });
+  forEachOn(target, Group::Sprite, [this](Record& r) { retire(r); });
 }
 
 void Tweens::restart(Record& r, SceneObject& target) {
-  r.clock = 0;
-  r.plays = 0;
+  r.elapsed = -r.delay;
+  r.play = 0;
+  r.base = r.from;
+  r.end = r.to;
   r.paused = false;
   r.bornFrame = target.world().time().frame;
   if (!r.started) return;  // still in its first delay: nothing was read, nothing to put back
@@ -343,7 +345,7 @@ void Tweens::restart(Record& r, SceneObject& target) {
     sprite = target.getComponent<SpriteRenderer>();
     if (!sprite) return;
   }
-  write(r, target, sprite, 0, 0.0f);
+  write(r, target, sprite, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,16 +363,9 @@ void Tweens::scaleTo(SceneObject& target, HashArgs args) {
   startHash(target, Channel::Scale, Channel::Scale, "scale", args);
 }
 
-void Tweens::startHash(SceneObject& target, Channel channel, Channel localChannel, const char* kind,
-                       HashArgs args) {
-  Log& log = target.world().log();
-  auto ignored = [&](std::string_view key, const char* why) {
-    log.error(std::string("hash ") + kind + " on '" + target.name() + "': \"" + std::string(key) +
-              "\" " + why + ", ignored");
-  };
-
-  std::optional<float> axis[3];
-  std::optional<Vec3> position;
+struct Tweens::HashRequest {
+  Value to;
+  std::uint8_t axes = 0;
   float seconds = 1;
   float speed = 0;
   Ease ease = Ease::OutExpo;
@@ -378,7 +373,19 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
   LoopType loopType = LoopType::Restart;
   bool isLocal = false;
   std::string_view oncomplete;
-  ObjectId oncompleteTarget = target.id();
+  ObjectId oncompleteTarget;
+};
+
+Tweens::HashRequest Tweens::readHashArgs(const SceneObject& target, bool isMove, const char* kind,
+                                         HashArgs args) {
+  auto ignored = [&](std::string_view key, const char* why) {
+    target.world().log().error(std::string("hash ") + kind + " on '" + target.name() + "': \"" +
+                               std::string(key) + "\" " + why + ", ignored");
+  };
+  HashRequest request;
+  request.oncompleteTarget = target.id();
+  std::optional<float> axis[3];
+  std::optional<Vec3> position;
 
   using Kind = HashValue::Kind;
   for (const HashArg& arg : args) {
@@ -395,7 +402,7 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
         axis[axisIndex] = v.number_;
       }
     } else if (sameName(key, "position")) {
-      if (channel != Channel::Move) {
+      if (!isMove) {
         ignored(key, "belongs to move-to only");
       } else if (v.kind_ != Kind::Vector) {
         ignored(key, "needs a vector");
@@ -406,13 +413,13 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
       if (v.kind_ != Kind::Number || !(v.number_ >= 0)) {
         ignored(key, "needs a number of seconds");
       } else {
-        seconds = v.number_;
+        request.seconds = v.number_;
       }
     } else if (sameName(key, "speed")) {
       if (v.kind_ != Kind::Number || !(v.number_ > 0)) {
         ignored(key, "needs a number above 0");
       } else {
-        speed = v.number_;
+        request.speed = v.number_;
       }
     } else if (sameName(key, "easeType")) {
       const std::optional<Ease> named =
@@ -420,18 +427,18 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
       if (!named) {
         ignored(key, "needs an ease name");
       } else {
-        ease = *named;
+        request.ease = *named;
       }
     } else if (sameName(key, "loopType")) {
       const bool isName = v.kind_ == Kind::Name;
       if (isName && sameName(v.name_, "none")) {
-        loopCount = 1;
+        request.loopCount = 1;
       } else if (isName && sameName(v.name_, "loop")) {
-        loopCount = kForever;
-        loopType = LoopType::Restart;
+        request.loopCount = kForever;
+        request.loopType = LoopType::Restart;
       } else if (isName && sameName(v.name_, "pingPong")) {
-        loopCount = kForever;
-        loopType = LoopType::Yoyo;
+        request.loopCount = kForever;
+        request.loopType = LoopType::Yoyo;
       } else {
         ignored(key, "needs none, loop or pingPong");
       }
@@ -439,19 +446,19 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
       if (v.kind_ != Kind::Flag) {
         ignored(key, "needs true or false");
       } else {
-        isLocal = v.flag_;
+        request.isLocal = v.flag_;
       }
     } else if (sameName(key, "oncomplete")) {
       if (v.kind_ != Kind::Name) {
         ignored(key, "needs an operation name");
       } else {
-        oncomplete = v.name_;
+        request.oncomplete = v.name_;
       }
     } else if (sameName(key, "oncompletetarget")) {
       if (v.kind_ != Kind::Object) {
         ignored(key, "needs an object");
       } else {
-        oncompleteTarget = v.object_;
+        request.oncompleteTarget = v.object_;
       }
     } else {
       ignored(key, "is not a hash tween key");
@@ -459,29 +466,36 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
   }
 
   // An axis named on its own wins over "position", whatever the order of the two.
-  Value to;
-  std::uint8_t axes = 0;
   for (int i = 0; i < 3; ++i) {
     if (!axis[i] && !position) continue;
-    to.v[i] = axis[i] ? *axis[i] : (i == 0 ? position->x : i == 1 ? position->y : position->z);
-    axes |= static_cast<std::uint8_t>(1u << i);
+    request.to.v[i] = axis[i] ? *axis[i]
+                              : (i == 0   ? position->x
+                                 : i == 1 ? position->y
+                                          : position->z);
+    request.axes |= static_cast<std::uint8_t>(1u << i);
   }
+  return request;
+}
 
+void Tweens::startHash(SceneObject& target, Channel channel, Channel localChannel, const char* kind,
+                       HashArgs args) {
+  const HashRequest request = readHashArgs(target, channel == Channel::Move, kind, args);
   forEachOn(target, Group::Hash, [&](Record& r) {
-    if (r.channel == channel || r.channel == localChannel) r.dead = true;
+    if (r.channel == channel || r.channel == localChannel) retire(r);
   });
-  start(target, isLocal ? localChannel : channel, Facility::Hash, to, seconds);
+  start(target, request.isLocal ? localChannel : channel, Facility::Hash, request.to,
+        request.seconds);
   Record& r = records_.back();
-  r.ease = ease;
-  r.axes = axes;
-  r.speed = speed;
-  r.loopCount = loopCount;
-  r.loopType = loopType;
-  if (oncomplete.empty()) return;
-  SceneObject* receiver = target.world().get(oncompleteTarget);
+  r.ease = request.ease;
+  r.axes = request.axes;
+  r.speed = request.speed;
+  r.loopCount = request.loopCount;
+  r.loopType = request.loopType;
+  if (request.oncomplete.empty()) return;
+  SceneObject* receiver = target.world().get(request.oncompleteTarget);
   if (!receiver) {
-    log.error(std::string("hash ") + kind + " on '" + target.name() +
-              "': its oncompletetarget is gone, no completion");
+    target.world().log().error(std::string("hash ") + kind + " on '" + target.name() +
+                               "': its oncompletetarget is gone, no completion");
     return;
   }
   Completion& c = completions_[newCompletion(r)];
@@ -490,7 +504,7 @@ void Tweens::startHash(SceneObject& target, Channel channel, Channel localChanne
   c.receiverSerial = 0;
   c.operation = nullptr;
   c.callback = nullptr;
-  c.operationName = oncomplete;
+  c.operationName = request.oncomplete;
   c.receiverName = receiver->name();
 }
 
@@ -503,7 +517,7 @@ void Tweens::hashResume(const SceneObject& target) {
 }
 
 void Tweens::hashStop(const SceneObject& target) {
-  forEachOn(target, Group::Hash, [](Record& r) { r.dead = true; });
+  forEachOn(target, Group::Hash, [this](Record& r) { retire(r); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -528,74 +542,76 @@ void Tweens::begin(Record& r, SceneObject& target, SpriteRenderer* sprite) {
       now = target.localScale();
       break;
     case Channel::Color:
-    case Channel::Fade: {
-      const Color c = sprite->color;
-      r.from = {{c.r, c.g, c.b, c.a}};
-      if (r.channel == Channel::Fade) r.to = {{c.r, c.g, c.b, r.to.v[3]}};
-      return;
-    }
+    case Channel::Fade:
+      break;
   }
-  r.from = {{now.x, now.y, now.z, 0}};
-  const bool rotation = r.channel == Channel::Rotate || r.channel == Channel::LocalRotate;
-  for (int i = 0; i < 3; ++i) {
-    const float start = r.from.v[i];
-    float& end = r.to.v[i];
-    if (r.facility == Facility::Hash) {
-      if (!(r.axes & (1u << i))) {
-        end = start;
+  if (sprite) {
+    const Color c = sprite->color;
+    r.from = {{c.r, c.g, c.b, c.a}};
+    if (r.channel == Channel::Fade) r.to = {{c.r, c.g, c.b, r.to.v[3]}};
+  } else {
+    r.from = {{now.x, now.y, now.z, 0}};
+    const bool rotation = r.channel == Channel::Rotate || r.channel == Channel::LocalRotate;
+    for (int i = 0; i < 3; ++i) {
+      const float start = r.from.v[i];
+      float& end = r.to.v[i];
+      if (r.facility == Facility::Hash) {
+        if (!(r.axes & (1u << i))) {
+          end = start;
+        } else if (rotation) {
+          end = rotateToEnd(start, end);
+        }
       } else if (rotation) {
-        end = rotateToEnd(start, end);
+        end = r.rotateMode == RotateMode::Fast ? start + fastTurn(start, end) : start + end;
       }
-    } else if (rotation) {
-      end = r.rotateMode == RotateMode::Fast ? start + fastTurn(start, end) : start + end;
     }
   }
   if (r.speed > 0) r.duration = distance(xyz(r.from.v), xyz(r.to.v)) / r.speed;
+  r.playsPerSecond = r.duration > 0 ? 1.0 / r.duration : 0.0;
 }
 
-void Tweens::write(Record& r, SceneObject& target, SpriteRenderer* sprite, std::int64_t play,
-                   float eased) {
-  Value v;
-  if (r.loopType == LoopType::Incremental && play > 0) {
-    // In double, and for turns brought back within a circle, so an endless spin stays smooth.
-    const bool rotation = r.channel == Channel::Rotate || r.channel == Channel::LocalRotate;
-    for (int i = 0; i < 4; ++i) {
-      const double change = static_cast<double>(r.to.v[i]) - r.from.v[i];
-      double base = r.from.v[i] + change * static_cast<double>(play);
-      if (rotation) base = std::fmod(base, 360.0);
-      v.v[i] = static_cast<float>(base + change * eased);
-    }
-  } else if (eased == 0.0f) {
-    v = r.from;
-  } else if (eased == 1.0f) {
-    v = r.to;
-  } else {
-    for (int i = 0; i < 4; ++i)
-      v.v[i] = r.from.v[i] + (r.to.v[i] - r.from.v[i]) * eased;
-  }
-  const Vec3 p = xyz(v.v);
+void Tweens::write(Record& r, SceneObject& target, SpriteRenderer* sprite, float eased) {
+  const auto at = [&](int i) {
+    if (eased == 0.0f) return r.base.v[i];
+    if (eased == 1.0f) return r.end.v[i];
+    return r.base.v[i] + (r.end.v[i] - r.base.v[i]) * eased;
+  };
   switch (r.channel) {
     case Channel::Move:
-      target.setPosition(p);
+      target.setPosition({at(0), at(1), at(2)});
       break;
     case Channel::LocalMove:
-      target.setLocalPosition(p);
+      target.setLocalPosition({at(0), at(1), at(2)});
       break;
     case Channel::Rotate:
-      target.setEulerAngles(p);
+      target.setEulerAngles({at(0), at(1), at(2)});
       break;
     case Channel::LocalRotate:
-      target.setLocalEulerAngles(p);
+      target.setLocalEulerAngles({at(0), at(1), at(2)});
       break;
     case Channel::Scale:
-      target.setLocalScale(p);
+      target.setLocalScale({at(0), at(1), at(2)});
       break;
     case Channel::Color:
-      sprite->color = {v.v[0], v.v[1], v.v[2], v.v[3]};
+      sprite->color = {at(0), at(1), at(2), at(3)};
       break;
     case Channel::Fade:
-      sprite->color.a = v.v[3];
+      sprite->color.a = at(3);
       break;
+  }
+}
+
+void Tweens::skipPlays(Record& r, std::int64_t plays) {
+  r.play += plays;
+  if (r.loopType != LoopType::Incremental) return;
+  // Turns are kept within a circle, so an endless spin keeps its precision.
+  const bool rotation = r.channel == Channel::Rotate || r.channel == Channel::LocalRotate;
+  for (int i = 0; i < 4; ++i) {
+    const double change = static_cast<double>(r.to.v[i]) - r.from.v[i];
+    double base = r.base.v[i] + change * static_cast<double>(plays);
+    if (rotation) base = std::fmod(base, 360.0);
+    r.base.v[i] = static_cast<float>(base);
+    r.end.v[i] = static_cast<float>(base + change);
   }
 }
 
@@ -603,53 +619,66 @@ void Tweens::step(Record& r, World& world, std::uint64_t frame, double dt) {
   if (r.dead || r.paused || r.bornFrame >= frame) return;
   SceneObject* target = world.get(r.target);
   if (!target) {
-    r.dead = true;  // its target went: silently, as a scene load ends a scene's tweens
+    retire(r);  // its target went: silently, as a scene load ends a scene's tweens
     return;
   }
   SpriteRenderer* sprite = nullptr;
   if (r.channel == Channel::Color || r.channel == Channel::Fade) {
     sprite = target->getComponent<SpriteRenderer>();
     if (!sprite || sprite->removalRequested()) {
-      r.dead = true;
+      retire(r);
       return;
     }
   }
-  r.clock += dt;
-  if (r.clock + kTimeSlack < r.delay) return;
+  r.elapsed += dt;
+  if (r.elapsed < -kTimeSlack) return;
   if (!r.started) {
     begin(r, *target, sprite);
+    r.base = r.from;
+    r.end = r.to;
     r.started = true;
   }
+  if (r.elapsed < kTimeSlack) r.elapsed = 0;
 
-  std::int64_t play;
-  float progress;
-  if (r.duration > 0) {
-    const double plays = std::max(0.0, r.clock - r.delay + kTimeSlack) / r.duration;
-    play = static_cast<std::int64_t>(std::floor(plays));
-    progress = static_cast<float>(plays - static_cast<double>(play));
-  } else {
-    // A play of no length takes one whole frame, so an endless one never spins in place.
-    play = r.plays++;
-    progress = 1;
-  }
   const bool endless = r.loopCount == kForever;
-  const bool finished =
-      !endless && (play >= r.loopCount || (play == r.loopCount - 1 && progress >= 1.0f));
-  if (finished) {
-    play = r.loopCount - 1;
-    progress = 1;
+  bool finished = false;
+  float progress = 1;
+  if (r.duration > 0) {
+    if (r.elapsed + kTimeSlack >= r.duration) {
+      const auto plays =
+          static_cast<std::int64_t>(std::floor((r.elapsed + kTimeSlack) / r.duration));
+      finished = !endless && r.play + plays >= r.loopCount;
+      if (!finished) {
+        skipPlays(r, plays);
+        r.elapsed = std::max(0.0, r.elapsed - static_cast<double>(plays) * r.duration);
+      }
+    }
+    if (!finished) progress = static_cast<float>(r.elapsed * r.playsPerSecond);
+  } else {
+    finished = !endless && r.play + 1 >= r.loopCount;
   }
-  if (r.loopType == LoopType::Yoyo && play % 2 == 1) progress = 1.0f - progress;
-  write(r, *target, sprite, play, ease(r.ease, progress));
+  if (finished) skipPlays(r, r.loopCount - 1 - r.play);
+
+  const bool backwards = r.loopType == LoopType::Yoyo && r.play % 2 == 1;
+  write(r, *target, sprite, ease(r.ease, backwards ? 1.0f - progress : progress));
+  // A play of no length takes one whole frame, so an endless one never spins in place.
+  if (!finished && r.duration <= 0) skipPlays(r, 1);
   if (!finished) return;
-  r.dead = true;
+  retire(r);
   if (r.completion) {
     finished_.push_back(r.completion);
     r.completion = 0;
   }
 }
 
+void Tweens::retire(Record& r) {
+  r.dead = true;
+  anyRetired_ = true;
+}
+
 void Tweens::compact() {
+  if (!anyRetired_) return;
+  anyRetired_ = false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < records_.size(); ++i) {
     Record& r = records_[i];
@@ -681,7 +710,7 @@ void Tweens::runCompletions(World& world) {
     } else {
       Component* receiver = liveComponent(world, c.receiver, c.receiverSerial);
       gone = !receiver;
-      if (receiver && c.kind == Completion::Kind::Callback) c.callback();
+      if (receiver && c.kind == Completion::Kind::Callback && c.callback) c.callback();
       if (receiver && c.kind == Completion::Kind::Operation) c.operation->call(*receiver, 0);
     }
     if (gone) {

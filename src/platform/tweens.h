@@ -39,7 +39,7 @@ namespace cw {
 class Animator;
 class SceneObject;
 class SpriteRenderer;
-class Tweens;
+class Tween;
 class World;
 
 /// What a looping typed tween does at the end of each play.
@@ -48,6 +48,11 @@ enum class LoopType : std::uint8_t {
   Yoyo,         // plays backwards, then forwards again
   Incremental,  // carries on from where the play ended by the same change
 };
+
+/// Frame times summed in double, and durations given in float, miss round numbers by a hair
+/// (18 frames of 1/60 s make 0.29999999999999993 s, 0.3f is 0.30000001192 s): tweens and
+/// animators count a time this close as reached.
+inline constexpr double kTimeSlack = 1e-6;
 
 /// A loop count that never ends (such a tween never completes).
 inline constexpr int kForever = -1;
@@ -71,33 +76,6 @@ struct TweenSettings {
 /// Reads a scene file's "tweenSettings": {"ease": "OutQuad", "loopType": "restart"}, either key
 /// optional, names matched without regard to case; the error line when it does not fit.
 std::variant<TweenSettings, std::string> parseTweenSettings(const nlohmann::json& value);
-
-/// A typed tween just started, to be shaped in the statement that starts it. Every setter is a
-/// no-op once the tween is gone (killed, finished, or its target destroyed).
-class Tween {
- public:
-  /// Waits SECONDS before it starts; the start value is read when the wait ends.
-  Tween& delay(float seconds);
-  Tween& ease(Ease e);
-  /// Plays COUNT times in all (kForever: endlessly; below 1 counts as 1), with TYPE or the
-  /// settings' loop type.
-  Tween& loops(int count, std::optional<LoopType> type = std::nullopt);
-  /// Calls DONE once, after the last play, unless RECEIVER has gone by then (a log line says
-  /// so). DONE is owned by the tween until it runs or the tween dies.
-  Tween& onComplete(Component& receiver, std::function<void()> done);
-  /// Calls RECEIVER's operation OPERATION the same way; an unknown name is logged at once.
-  Tween& onComplete(Component& receiver, std::string_view operation);
-
- private:
-  friend class Tweens;
-  Tween(Tweens& tweens, std::uint32_t slot, std::uint32_t generation)
-      : tweens_(&tweens), slot_(slot), generation_(generation) {}
-  Tween() = default;
-
-  Tweens* tweens_ = nullptr;
-  std::uint32_t slot_ = 0;
-  std::uint32_t generation_ = 0;
-};
 
 /// One value in a hash tween's arguments: a number, a vector, a name, a flag or an object.
 class HashValue {
@@ -166,12 +144,12 @@ class Tweens {
   void pauseAll(const SceneObject& target);
   /// Plays those tweens again from their beginning, delays included, paused ones too; each
   /// jumps back to the start value it read when it first started.
-  void restartAll(const SceneObject& target);
+  void restartAll(SceneObject& target);
   /// Ends those tweens without their completions.
   void killAll(const SceneObject& target);
   /// The same three for the typed tweens of TARGET's sprite (colour and fade).
   void pauseSprite(const SceneObject& target);
-  void restartSprite(const SceneObject& target);
+  void restartSprite(SceneObject& target);
   void killSprite(const SceneObject& target);
 
   // Hash tweens (see HashArgs). Each replaces a hash tween of its kind on TARGET, running or
@@ -214,14 +192,16 @@ class Tweens {
 
   struct Record {
     ObjectId target;
-    double clock = 0;  // seconds since the (re)start, delay included
+    double elapsed = 0;     // seconds into the current play; below 0 while the delay runs
+    std::int64_t play = 0;  // the current play, from 0
     float delay = 0;
     float duration = 0;
-    float speed = 0;  // hash "speed": the duration is worked out at the start
-    Value from;       // read when the delay ends
-    Value to;         // the target as asked, then the end of the first play
+    float speed = 0;            // hash "speed": the duration is worked out at the start
+    double playsPerSecond = 0;  // 1 / duration, set at the start: a step multiplies
+    Value from;                 // read when the delay ends
+    Value to;                   // the target as asked, then the end of the first play
+    Value base, end;            // this play's ends: from and to, but moved on by incremental loops
     std::uint64_t bornFrame = 0;
-    std::uint32_t plays = 0;  // plays ended, for tweens of no duration
     std::int32_t loopCount = 1;
     std::uint32_t slot = 0;
     std::uint32_t completion = 0;
@@ -254,6 +234,8 @@ class Tweens {
   };
 
   struct HashRequest;
+  static HashRequest readHashArgs(const SceneObject& target, bool isMove, const char* kind,
+                                  HashArgs args);
 
   Tween start(SceneObject& target, Channel channel, Facility facility, Value to, float seconds);
   Record* find(std::uint32_t slot, std::uint32_t generation);
@@ -264,9 +246,11 @@ class Tweens {
   void forEachOn(const SceneObject& target, Group group, Visit visit);
   void restart(Record& record, SceneObject& target);
   void begin(Record& record, SceneObject& target, SpriteRenderer* sprite);
-  void write(Record& record, SceneObject& target, SpriteRenderer* sprite, std::int64_t play,
-             float progress);
+  void write(Record& record, SceneObject& target, SpriteRenderer* sprite, float eased);
+  void skipPlays(Record& record, std::int64_t plays);
   void step(Record& record, World& world, std::uint64_t frame, double dt);
+  /// Marks a record to leave the pool at the next compaction.
+  void retire(Record& record);
   void compact();
   void unlinkFromTarget(std::uint32_t slot, ObjectId target);
   void runCompletions(World& world);
@@ -274,6 +258,7 @@ class Tweens {
 
   TweenSettings settings_;
   std::vector<Record> records_;  // creation order, so the newest tween of a property wins
+  bool anyRetired_ = false;
   std::vector<Handle> handles_;  // slot 0 is the null handle
   std::vector<std::uint32_t> freeHandles_;
   std::vector<std::uint32_t> byTarget_;  // first handle slot per object slot index, 0 none
@@ -281,6 +266,34 @@ class Tweens {
   std::vector<std::uint32_t> freeCompletions_;
   std::vector<std::uint32_t> finished_;  // completions due after this walk
   std::vector<Animator*> animators_;
+};
+
+/// A typed tween just started, to be shaped in the statement that starts it. Every setter is a
+/// no-op once the tween is gone (killed, finished, or its target destroyed).
+class Tween {
+ public:
+  /// Waits SECONDS before it starts; the start value is read when the wait ends.
+  Tween& delay(float seconds);
+  Tween& ease(Ease e);
+  /// Plays COUNT times in all (kForever: endlessly; below 1 counts as 1), with TYPE or the
+  /// settings' loop type.
+  Tween& loops(int count, std::optional<LoopType> type = std::nullopt);
+  /// Calls DONE once, after the last play, unless RECEIVER has gone by then (a log line says
+  /// so). DONE is owned by the tween until it runs or the tween dies.
+  Tween& onComplete(Component& receiver, std::function<void()> done);
+  /// Calls RECEIVER's operation OPERATION the same way; an unknown name is logged at once.
+  Tween& onComplete(Component& receiver, std::string_view operation);
+
+ private:
+  friend class Tweens;
+  Tween(Tweens& tweens, std::uint32_t slot, std::uint32_t generation)
+      : tweens_(&tweens), slot_(slot), generation_(generation) {}
+  Tween() = default;
+  Tweens::Record* record() const;
+
+  Tweens* tweens_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 }  // namespace cw

@@ -101,18 +101,6 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   return found;
 }
 
-void World::forEachObject(const std::function<void(SceneObject&)>& visit) const {
-  auto walk = [&](auto& self, ObjectId id) -> void {
-    SceneObject* o = get(id);
-    if (!o) return;
-    visit(*o);
-    for (ObjectId c : o->children_)
-      self(self, c);
-  };
-  for (ObjectId r : roots_)
-    walk(walk, r);
-}
-
 bool World::precedesInHierarchy(const SceneObject& a, const SceneObject& b) const {
   // Compare the paths from the roots: the first place they part decides.
   auto path = [](const SceneObject& o) {
@@ -300,12 +288,14 @@ void World::dispatchPointer() {
       if (!captureFinger_) {
         captureFinger_ = e.finger;
         captureDragging_ = false;
+        pointerPosition_ = e.screen;
         pressAt(e.screen);
       }
       continue;
     }
-    if (e.phase != PointerPhase::Up && e.phase != PointerPhase::Cancel) continue;
     if (e.finger != captureFinger_) continue;
+    pointerPosition_ = e.screen;
+    if (e.phase == PointerPhase::Move) continue;
     captureFinger_.reset();
     backend_.setCursorVisible(true);
     const ObjectId held = std::exchange(capture_, {});

@@ -76,7 +76,11 @@ class World {
   void keepAcrossLoads(SceneObject& object);
   const std::vector<ObjectId>& roots() const { return roots_; }
   /// Calls VISIT for every live object in hierarchy order (parents before children).
-  void forEachObject(const std::function<void(SceneObject&)>& visit) const;
+  template <class Visit>
+  void forEachObject(Visit&& visit) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+      visitTree(roots_[i], visit);
+  }
   /// True when A comes before B in hierarchy order.
   bool precedesInHierarchy(const SceneObject& a, const SceneObject& b) const;
 
@@ -131,6 +135,8 @@ class World {
   }
   /// The object that holds the primary pointer's press, if any.
   ObjectId pointerCapture() const { return capture_; }
+  /// Where the primary pointer (the one that drives the handles) was last seen, in pixels.
+  Vec2 pointerPosition() const { return pointerPosition_; }
 
  private:
   friend class SceneObject;
@@ -153,6 +159,15 @@ class World {
   void deliverPointer(SceneObject& target, void (Component::*hook)());
   void runUpdates();
   void endFrame();
+  template <class Visit>
+  void visitTree(ObjectId id, Visit& visit) const {
+    SceneObject* o = get(id);
+    if (!o) return;
+    visit(*o);
+    // By index: a visit may re-parent or create children.
+    for (std::size_t i = 0; i < o->children().size(); ++i)
+      visitTree(o->children()[i], visit);
+  }
   void flushDestructions();
   void freeObject(SceneObject& object);
   void unloadScene();
@@ -185,6 +200,7 @@ class World {
 
   ObjectId capture_;
   std::optional<int> captureFinger_;
+  Vec2 pointerPosition_;
   bool captureDragging_ = false;
   double physicsAccumulator_ = 0;
 

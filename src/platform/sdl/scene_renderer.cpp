@@ -94,7 +94,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& 
       log_(log),
       images_(renderer, resources, log),
       texts_(renderer, resources.contentDir() / "fonts" / kFontFile, log),
-      dot_(makeDot(renderer)) {}
+      dot_(makeDot(renderer)) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SceneRenderer::~SceneRenderer() {
   if (dot_.texture) SDL_DestroyTexture(dot_.texture);
@@ -133,13 +136,13 @@ void SceneRenderer::draw(World& world) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
 
   const Camera* camera = world.mainCamera();
   const Vec2 screen = world.backend().screenSize();
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   if (!camera || screen.x <= 0 || screen.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
+    SDL_RenderClear(renderer_);
     texts_.endFrame();
     return;
   }
@@ -161,10 +164,17 @@ void SceneRenderer::draw(World& world) {
   clip_ = {static_cast<int>(std::lround(top.x)), static_cast<int>(std::lround(top.y)),
            static_cast<int>(std::lround(view.width * sx)),
            static_cast<int>(std::lround(view.height * sy))};
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  // Each pixel written costs on a software GL, so a view that fills the output is cleared once,
+  // straight to its background; a letterboxed one is cleared black and its view filled.
+  const bool bars = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
   const SDL_Color background = sdlColor(camera->background);
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderFillRect(renderer_, &clip_);
+  if (!bars) SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &clip_);
+  }
 
   int sequence = 0;
   world.forEachObject([&](SceneObject& object) {
@@ -332,8 +342,16 @@ void SceneRenderer::submit() {
     for (std::uint32_t q = item.firstQuad; q < item.firstQuad + item.quadCount; ++q) {
       const Quad& quad = quads_[q];
       const int base = static_cast<int>(vertices_.size());
-      for (int c = 0; c < 4; ++c)
+      for (int c = 0; c < 4; ++c) {
         vertices_.push_back({quad.position[c], quad.color, quad.uv[c]});
+      }
+      // SDL's software renderer copies a quad that lines up with the pixel grid as a plain
+      // rectangle and gets a quarter turn wrong (the image comes out transposed); a shift far
+      // below a pixel keeps such a quad on the triangle path, which maps it right.
+      if (software_ && std::fabs(quad.position[1].x - quad.position[0].x) < 0.5f &&
+          quad.position[1].y != quad.position[0].y) {
+        vertices_[static_cast<std::size_t>(base) + 1].position.x += 1.0f / 64;
+      }
       for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
     }

@@ -97,6 +97,7 @@ class SceneRenderer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Stop> stops_;
+  bool software_ = false;
   bool drawFailureLogged_ = false;
 };
 

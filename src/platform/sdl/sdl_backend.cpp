@@ -48,13 +48,26 @@ class FingerIds {
   std::vector<Held> held_;
 };
 
+// The window and its renderer, given up last: the textures of everything else go first.
+struct Window {
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  Window(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {}
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(const SdlOptions& options, Log& log, SDL_Window* window, SDL_Renderer* renderer)
       : options_(options),
         log_(log),
-        window_(window),
-        renderer_(renderer),
+        window_(window, renderer),
         resources_(options.contentDir, log),
         scene_(renderer, resources_, log),
         sound_(resources_, log, options.mute),
@@ -62,12 +75,6 @@ class SdlBackend final : public Backend {
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();
-  }
-
-  ~SdlBackend() override {
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool nextFrame(FrameInput& frame) override {
@@ -80,6 +87,8 @@ class SdlBackend final : public Backend {
       if (event.type == SDL_QUIT) quit_ = true;
       handle(event, frame);
     }
+    // Read every frame: a window manager may resize the window without telling SDL at once.
+    refreshScreenSize();
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     frame.mousePosition = fromWindow(x, y);
@@ -88,7 +97,7 @@ class SdlBackend final : public Backend {
 
   void present(World& world) override {
     scene_.draw(world);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(window_.renderer);
   }
 
   Vec2 screenSize() const override { return screen_; }
@@ -186,9 +195,6 @@ class SdlBackend final : public Backend {
           applyFullScreen(playerFullScreen_);
         }
         break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshScreenSize();
-        break;
       default:
         break;
     }
@@ -196,18 +202,20 @@ class SdlBackend final : public Backend {
 
   void applyFullScreen(bool on) {
     if (on == fullScreen_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (on) SDL_GetWindowSize(window_.window, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       log_.error(std::string("full screen could not be switched: ") + SDL_GetError());
       return;
     }
+    // Without a window manager nobody gives the window its old size back.
+    if (!on) SDL_SetWindowSize(window_.window, windowedWidth_, windowedHeight_);
     fullScreen_ = on;
-    refreshScreenSize();
   }
 
   void refreshScreenSize() {
     int w = 0, h = 0, windowW = 0, windowH = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(window_.renderer, &w, &h);
+    SDL_GetWindowSize(window_.window, &windowW, &windowH);
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
     // On a high-density display the window's units are not pixels.
     pixelsPerWindowUnit_ = {windowW > 0 ? screen_.x / static_cast<float>(windowW) : 1,
@@ -225,8 +233,7 @@ class SdlBackend final : public Backend {
 
   SdlOptions options_;
   Log& log_;
-  SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  Window window_;
   Resources resources_;
   SceneRenderer scene_;
   SoundPlayer sound_;
@@ -234,6 +241,7 @@ class SdlBackend final : public Backend {
   FingerIds fingers_;
   Vec2 screen_;
   Vec2 pixelsPerWindowUnit_{1, 1};
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   Uint64 lastFrame_ = 0;
   bool first_ = true;
   bool quit_ = false;
@@ -253,8 +261,19 @@ std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options, Log& log, s
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Left to itself SDL falls back to an invisible offscreen display, and its Wayland attempt
+  // prints complaints of its own; so unless a driver was asked for, only a display the
+  // environment names is tried.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) {
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (!x11 && !SDL_getenv("WAYLAND_DISPLAY")) {
+      return fail("no display: set DISPLAY, or run with --headless");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return fail("no display: set DISPLAY, or run with --headless");
+    return fail(std::string("cannot reach the display (") + SDL_GetError() +
+                "): check DISPLAY, or run with --headless");
   }
   SDL_Window* window =
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

@@ -1,0 +1,91 @@
+#include "autoplay/autoplay.h"
+
+#include "autoplay/planners.h"
+#include "platform/camera.h"
+#include "platform/colliders.h"
+#include "platform/ui_button.h"
+#include "platform/world.h"
+#include "toolkit/vorl_button.h"
+
+namespace cw {
+
+namespace {
+// A child's pause between two gestures, in seconds.
+constexpr double kThinkingTime = 0.4;
+}  // namespace
+
+void Autoplay::feed(FrameInput& frame) {
+  if (frames_.empty() && world_.time().time >= idleUntil_ && !world_.pendingScene()) plan();
+  if (frames_.empty()) return;
+  for (const PointerEvent& e : frames_.front())
+    frame.pointer.push_back(e);
+  frames_.pop_front();
+  if (frames_.empty()) idleUntil_ = world_.time().time + kThinkingTime;
+}
+
+void Autoplay::plan() {
+  planNextGesture(*this, world_.currentScene());
+}
+
+Vec2 Autoplay::toScreen(Vec3 at) const {
+  const Camera* camera = world_.mainCamera();
+  return camera ? camera->worldToScreen(at) : Vec2{at.x, at.y};
+}
+
+bool Autoplay::onScreen(Vec3 at) const {
+  const Camera* camera = world_.mainCamera();
+  if (!camera) return false;
+  const Vec3 eye = camera->object().position();
+  const float halfHeight = camera->orthographicSize;
+  const float halfWidth = halfHeight * camera->effectiveAspect();
+  return std::fabs(at.x - eye.x) < halfWidth && std::fabs(at.y - eye.y) < halfHeight;
+}
+
+void Autoplay::tap(Vec3 at) {
+  const Vec2 screen = toScreen(at);
+  frames_.push_back({{-1, PointerPhase::Down, screen}});
+  frames_.push_back({});
+  frames_.push_back({{-1, PointerPhase::Up, screen}});
+}
+
+void Autoplay::drag(const std::vector<Vec3>& path, int framesPerLeg) {
+  if (path.empty()) return;
+  frames_.push_back({{-1, PointerPhase::Down, toScreen(path.front())}});
+  for (std::size_t leg = 1; leg < path.size(); ++leg) {
+    for (int i = 1; i <= framesPerLeg; ++i) {
+      const Vec3 p =
+          path[leg - 1] + (path[leg] - path[leg - 1]) * (static_cast<float>(i) / framesPerLeg);
+      frames_.push_back({{-1, PointerPhase::Move, toScreen(p)}});
+    }
+  }
+  frames_.push_back({{-1, PointerPhase::Up, toScreen(path.back())}});
+}
+
+void Autoplay::pause(double seconds) {
+  idleUntil_ = world_.time().time + seconds;
+}
+
+SceneObject* Autoplay::buttonSending(std::string_view operation) const {
+  SceneObject* found = nullptr;
+  world_.forEachObject([&](SceneObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    const auto* tapButton = o.getComponent<VorlButton>();
+    const auto* uiButton = o.getComponent<UIButton>();
+    const bool live = (tapButton && tapButton->enabled() && tapButton->TouchUp == operation) ||
+                      (uiButton && uiButton->enabled() && uiButton->interactable &&
+                       uiButton->onClick == operation);
+    if (live && onScreen(o.position())) found = &o;
+  });
+  return found;
+}
+
+bool Autoplay::settled(const SceneObject& object) {
+  const std::uint64_t key = (std::uint64_t{object.id().index} << 32) | object.id().generation;
+  const Vec3 now = object.position();
+  auto [it, first] = lastSeen_.try_emplace(key, now);
+  const bool still = !first && distance(it->second, now) < 1e-4f;
+  it->second = now;
+  return still;
+}
+
+}  // namespace cw

@@ -1,0 +1,55 @@
+// The autoplay player: plays the game through the pointer alone, as a child would. Each frame it
+// adds its finger's events to the frame's input (the mouse, finger -1): it taps buttons it can
+// see on the screen and drags what a stage offers, one gesture at a time, with short pauses in
+// between as a child makes them. What to do next is decided per scene, from what is on screen.
+// It serves `carworks --autoplay` (in the window or headless) and the full-playthrough test.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/math.h"
+
+namespace cw {
+
+class World;
+class SceneObject;
+
+class Autoplay {
+ public:
+  explicit Autoplay(World& world) : world_(world) {}
+
+  /// Adds this frame's planned pointer events to FRAME; call before the world runs the frame.
+  void feed(FrameInput& frame);
+
+  // The gestures, as the scene planners use them; each is queued behind the one in progress.
+  /// Finger down at a world point, held two frames, up.
+  void tap(Vec3 at);
+  /// Finger down at the first point, through the others (FRAMES_PER_LEG frames each), up.
+  void drag(const std::vector<Vec3>& path, int framesPerLeg = 12);
+  /// Does nothing for SECONDS of game time.
+  void pause(double seconds);
+
+  /// The on-screen, switched-on button that sends OPERATION (a tap button's release operation
+  /// or a standard button's click); nullptr when there is none.
+  SceneObject* buttonSending(std::string_view operation) const;
+  /// Whether OBJECT has stood still since the last plan (it is not being tweened).
+  bool settled(const SceneObject& object);
+  World& world() { return world_; }
+
+ private:
+  void plan();
+  bool onScreen(Vec3 at) const;
+  Vec2 toScreen(Vec3 at) const;
+
+  World& world_;
+  std::deque<std::vector<PointerEvent>> frames_;  // the events of each coming frame
+  double idleUntil_ = 0;
+  std::unordered_map<std::uint64_t, Vec3> lastSeen_;
+};
+
+}  // namespace cw
