@@ -2,6 +2,7 @@
 // requested during play take effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/colliders.h"
@@ -41,7 +42,10 @@ struct BadScene {
 class BadSceneTest : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(BadSceneTest, FailsWithOneLineNamingTheFileAndTheObject) {
-  const auto file = std::filesystem::temp_directory_path() / "carworks-bad-scene.json";
+  // One file per case: the cases run in parallel.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  const auto file = std::filesystem::temp_directory_path() / ("carworks-bad-scene-" + name + ".json");
   std::ofstream(file) << GetParam().text;
   ComponentRegistry registry;
   registerPlatformComponents(registry);
@@ -74,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
             "object 'a': Probe.buddy refers to 'a/nope', which is not in the scene"},
         BadScene{R"({"objects": [{"name": "a", "position": [1, 2]}]})",
                  "object 'a': \"position\" must be [x, y, z]"},
-        BadScene{R"({"objects": [{"tag": "x"}]})", "every object needs a \"name\""}));
+        BadScene{R"({"objects": [{"tag": "x"}]})", "every object needs a \"name\""}),
+    [](const ::testing::TestParamInfo<BadScene>& info) { return "case" + std::to_string(info.index); });
 
 TEST(SceneLoadTest, ALoadRequestedMidOperationWaitsForTheFrameEndAndTheFirstWins) {
   HeadlessGame game(gameOptions());

@@ -72,19 +72,20 @@ class VirtualDisplay {
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, 1);
       dup2(quiet, 2);
-      // No reset when the last client goes: a reset writes the display number again, into a
-      // pipe nobody reads any more, and the server dies of it.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number once it accepts connections.
+    // Xvfb writes the display number, then a newline, once it accepts connections. Both must
+    // be read: a server whose newline finds the pipe closed gives up.
+    std::string number;
     pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
-      name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    char c = 0;
+    while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
     }
+    if (c == '\n' && !number.empty()) name_ = ":" + number;
     close(fds[0]);
   }
   ~VirtualDisplay() {
@@ -123,13 +124,6 @@ class SdlWindowTest : public ::testing::Test {
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display_->name().c_str(), 1);
-    // Xvfb names its display a moment before it takes every connection.
-    bool answering = false;
-    for (int i = 0; i < 100 && !answering; ++i) {
-      answering = run("xdotool getmouselocation >/dev/null 2>&1").second == 0;
-      if (!answering) usleep(50'000);
-    }
-    ASSERT_TRUE(answering) << "Xvfb on " << display_->name() << " does not answer";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     log_.setCapture(true);
     log_.setEcho(false, false);
@@ -307,12 +301,15 @@ TEST(SdlProgramTest, HeadlessScreenshotsNeedNoDisplay) {
   const fs::path dir = pattern;
   const auto [output, status] =
       run("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(CARWORKS_BINARY) +
-          "' --headless --content '" + fixtureContent().string() + "' --screenshot '" +
-          dir.string() + "' --every 0.5 --seconds 1 --log /dev/null 2>&1");
+          "' --headless --content '" + fixtureContent().string() + "' --settings '" +
+          (dir / "settings.json").string() + "' --screenshot '" + (dir / "shots").string() +
+          "' --every 0.5 --seconds 1 --log /dev/null 2>&1");
   EXPECT_EQ(status, 0) << output;
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir))
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(dir / "shots", missing)) {
     files.push_back(entry.path().filename());
+  }
   std::sort(files.begin(), files.end());
   // The first frame, then every half second of game time.
   EXPECT_EQ(files, (std::vector<std::string>{"frame-1-scene-0.png", "frame-30-scene-0.png",

@@ -118,10 +118,12 @@ TEST_F(SoundgenTest, ALoopOfTonesIsTunedToWholeCyclesSoItJoinsWithoutAJumpOrADip
   EXPECT_TRUE(s.loop);
   ASSERT_EQ(s.samples.size(), 44100u);
   EXPECT_LE(joinStep(s), largestStep(s));
-  int inFade = 0;
-  for (std::size_t i = 0; i < 4410; ++i)
-    inFade = std::max(inFade, std::abs(s.samples[i]));
-  EXPECT_GT(inFade, peakOf(s) * 99 / 100);
+  // Halfway through the crossfade, where a tone out of step with itself would fade most.
+  int midFade = 0;
+  for (std::size_t i = 2000; i < 2400; ++i) {
+    midFade = std::max(midFade, std::abs(s.samples[i]));
+  }
+  EXPECT_GT(midFade, peakOf(s) * 99 / 100);
 }
 
 TEST_F(SoundgenTest, ALoopOfNoiseIsCrossfadedSoItJoinsWithoutAJump) {

@@ -147,7 +147,6 @@ class test_stage_drag : public Component {
 
   Vec3 offset;
   StageDrag stage;
-  bool placed = false;
 
   void start() override { stage.rememberStart(object()); }
   void onPress() override {
@@ -158,10 +157,7 @@ class test_stage_drag : public Component {
   void onDrag() override {
     const Vec3 t = pointerWorldPoint(world(), {}) + offset;
     object().setPosition({t.x, t.y, 0});
-    if (StageDrag::isWithin(object(), *find("slot"), 1)) {
-      placed = true;
-      object().removeComponent(this);
-    }
+    if (StageDrag::isWithin(object(), *find("slot"), 1)) object().removeComponent(this);
   }
   void onRelease() override {
     stage.putBack(object());
@@ -211,7 +207,8 @@ TEST_P(StageDragTest, APartIsPlacedWithinReachDuringTheDragAndOtherwiseGoesBack)
   finger.moveTo(GetParam().dropAt, 6);
   game.frames(2);
   EXPECT_EQ(clip.localScale().x, held) << "its throb is paused while held";
-  EXPECT_EQ(handle->placed, GetParam().placed);
+  EXPECT_EQ(clip.getComponent<test_stage_drag>() == nullptr, GetParam().placed)
+      << "a placed part's handle removes itself";
   const Vec3 dropped = clip.position();
   finger.release();
   if (GetParam().placed) {

@@ -42,7 +42,9 @@ TEST_P(MotionTest, TheEffectMovesItsObjectAsItsTableSays) {
   HeadlessGame game(gameOptions());
   SceneObject& o = game.world().createObject("item1");
   o.setPosition(c.start);
-  o.addComponent(*game.registry().find(c.effect));
+  const ComponentType* type = game.registry().find(c.effect);
+  ASSERT_NE(type, nullptr) << "scene files can place it";
+  o.addComponent(*type);
   game.frame();  // the start step
   game.seconds(c.at);
   switch (c.reads) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/colliders.h"
 #include "platform/sprite.h"
 #include "platform/world.h"
 #include "test_support.h"

@@ -1,5 +1,7 @@
 #include "game/register.h"
 
+#include "ads/ads_calling_script.h"
+#include "ads/mob_ads_network.h"
 #include "core/sound_manager.h"
 #include "platform/scene_loader.h"
 #include "toolkit/drag_handles.h"
@@ -12,6 +14,8 @@ namespace cw {
 void registerGameComponents(ComponentRegistry& registry) {
   registry.add<SoundManager>();
   registry.add<BgSoundController>();
+  registry.add<MobAdsNetwork>();
+  registry.add<AdsCallingScript>();
   registry.add<Drag>();
   registry.add<box_move>();
   registry.add<welder_move>();

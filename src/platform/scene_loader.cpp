@@ -10,6 +10,7 @@
 #include "platform/colliders.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
+#include "platform/text_label.h"
 #include "platform/ui_button.h"
 
 namespace cw {
@@ -40,6 +41,7 @@ void registerPlatformComponents(ComponentRegistry& registry) {
   registry.add<ParticleSystem>();
   registry.add<Animator>();
   registry.add<UIButton>();
+  registry.add<TextLabel>();
 }
 
 namespace {

@@ -10,7 +10,9 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +61,11 @@ class TestAdNetwork : public AdSdk {
   AdOverlay overlay() const override;
 
   // What the game asked for.
-  const std::vector<AdLoadRecord>& loads() const { return loads_; }
+  /// The latest loadAd calls, oldest first; only the last few are kept, so a long offline run,
+  /// which retries without end, stays small.
+  const std::deque<AdLoadRecord>& recentLoads() const { return recentLoads_; }
+  /// Every loadAd call of KIND since the start.
+  int loadCount(AdKind kind) const { return loadCounts_[static_cast<std::size_t>(kind)]; }
   int initializeCalls() const { return initializeCalls_; }
   std::optional<bool> mediatedConsent() const { return mediatedConsent_; }
   bool pauseAppWhileFullScreenAd() const { return pauseAppWhileFullScreenAd_; }
@@ -73,7 +79,15 @@ class TestAdNetwork : public AdSdk {
 
   enum class AdState { Idle, Loading, Loaded, Showing, Used };
   /// LoadAnswered becomes Loaded or FailedToLoad when it is delivered, as reachability is then.
-  enum class AdEvent { LoadAnswered, Loaded, FailedToLoad, Opened, FailedToShow, EarnedReward, Closed };
+  enum class AdEvent {
+    LoadAnswered,
+    Loaded,
+    FailedToLoad,
+    Opened,
+    FailedToShow,
+    EarnedReward,
+    Closed
+  };
 
   struct Ad {
     std::uint32_t id;
@@ -126,7 +140,8 @@ class TestAdNetwork : public AdSdk {
   std::vector<PendingInit> pendingInits_;
   Showing showing_;
 
-  std::vector<AdLoadRecord> loads_;
+  std::deque<AdLoadRecord> recentLoads_;
+  std::array<int, 3> loadCounts_{};
   int initializeCalls_ = 0;
   std::optional<bool> mediatedConsent_;
   bool pauseAppWhileFullScreenAd_ = false;

@@ -175,12 +175,12 @@ class Tweens {
   /// Steps every tween and animator by DT and runs the completions of the tweens that ended.
   void advance(World& world, double dt);
 
-  /// Animators register themselves for their whole life.
-  void addAnimator(Animator& animator);
-  void removeAnimator(Animator& animator);
-
  private:
   friend class Tween;
+  friend class Animator;  // registers itself for its whole life
+
+  void addAnimator(Animator& animator);
+  void removeAnimator(Animator& animator);
 
   enum class Channel : std::uint8_t { Move, LocalMove, Rotate, LocalRotate, Scale, Color, Fade };
   enum class Facility : std::uint8_t { Typed, Hash };

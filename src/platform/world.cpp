@@ -55,12 +55,6 @@ bool World::isValid(ObjectId id) const {
   return get(id) != nullptr;
 }
 
-SceneObject* World::get(ObjectId id) const {
-  if (!id || id.index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id.index];
-  if (slot.generation != id.generation || !slot.object || slot.object->destroyed_) return nullptr;
-  return slot.object.get();
-}
 
 void World::indexName(SceneObject& object) {
   byName_[object.name_].push_back(object.id_);
@@ -224,10 +218,15 @@ void World::runFrame(FrameInput& frame) {
     // The old scene takes no more input once a load is asked for; drop it.
     frame.pointer.clear();
   }
+  if (adSdk_ && adSdk_->takeInput(frame)) {
+    frame.pointer.clear();
+    frame.keys.clear();
+  }
   pointerQueue_.insert(pointerQueue_.end(), frame.pointer.begin(), frame.pointer.end());
   frame.pointer.clear();
   input_.beginFrame(pointerQueue_, frame.keys, frame.mousePosition);
 
+  if (adSdk_) adSdk_->update(frame.dt);
   awakePending();
   runStartSteps();
   runPhysics(frame.dt);

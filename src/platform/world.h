@@ -2,10 +2,11 @@
 // frame loop and the services components reach through it (time, input, physics, timers,
 // random numbers, stored settings, log, messages, scene loading, device services).
 //
-// One frame, in this order: sample input; pending start steps; physics steps (0..n of 0.02 s)
-// with their trigger contacts; the primary pointer's press, drag and release; per-frame updates;
-// due timed calls and sequences; tweens and their completions; end of frame (component removals,
-// object destruction, then a requested scene load). Every phase walks its receivers in creation
+// One frame, in this order: sample input (a full-screen ad takes it all while it is up); the ad
+// SDK's events; pending start steps; physics steps (0..n of 0.02 s) with their trigger
+// contacts; the primary pointer's press, drag and release; per-frame updates; due timed calls
+// and sequences; tweens and their completions; end of frame (component removals, object
+// destruction, then a requested scene load). Every phase walks its receivers in creation
 // order and takes a snapshot first, so what a callback adds waits for the next frame.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/backend.h"
 #include "platform/colliders.h"
 #include "platform/input.h"
@@ -64,7 +66,12 @@ class World {
   SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
   bool isValid(ObjectId id) const;
   /// The object, or nullptr when the handle is stale, null or marked for destruction.
-  SceneObject* get(ObjectId id) const;
+  SceneObject* get(ObjectId id) const {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    if (slot.generation != id.generation || !slot.object || slot.object->destroyed()) return nullptr;
+    return slot.object.get();
+  }
   /// The first active object of this name, in hierarchy order; nullptr when none.
   SceneObject* find(std::string_view name) const;
   SceneObject* findWithTag(std::string_view tag) const;
@@ -121,6 +128,9 @@ class World {
   Log& log() const { return log_; }
   StoredSettings& settings() { return settings_; }
   Backend& backend() { return backend_; }
+  /// The ad SDK, nullptr until the program sets it (once, before the first scene loads).
+  AdSdk* adSdk() const { return adSdk_.get(); }
+  void setAdSdk(std::unique_ptr<AdSdk> sdk) { adSdk_ = std::move(sdk); }
   /// Whether the game is in full-screen mode (a flag the menu switches).
   bool fullScreen() const { return fullScreen_; }
   void setFullScreen(bool on);
@@ -210,6 +220,7 @@ class World {
   int currentScene_ = -1;
   bool fullScreen_ = false;
   std::map<std::string, Vec2, std::less<>> materialOffsets_;
+  std::unique_ptr<AdSdk> adSdk_;
 };
 
 }  // namespace cw

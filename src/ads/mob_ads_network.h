@@ -1,0 +1,103 @@
+// The game's one advertising service, on the world's ad SDK: it starts the SDK with the player's
+// consent, keeps a banner, an interstitial and a rewarded ad loaded (reloading each after use or
+// failure, and rotating through the interstitial units), shows them on request, opens the game's
+// store page, and writes every SDK event to the log. It sits in the menu scene and is kept
+// across scene loads; a copy that comes with the menu entered again removes itself at once.
+// Every handler runs on the main thread from the frame loop (the SDK queues its events).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/component.h"
+
+namespace cw {
+
+class MobAdsNetwork : public Component {
+ public:
+  static constexpr const char* kTypeName = "MobAdsNetwork";
+  static void describe(TypeBuilder<MobAdsNetwork>& t);
+
+  /// The service; empty until the first copy is created, and again once it is gone.
+  static MobAdsNetwork* instance;
+  // The SDK's current ad objects, owned by the service; each empty until first created.
+  static std::unique_ptr<BannerView> bannerView;
+  static std::unique_ptr<InterstitialAd> interstitial;
+  static std::unique_ptr<RewardedAd> rewardedAd;
+
+  std::string BannerID = AdTestUnit::Banner;
+  std::string RewardedVideoId = AdTestUnit::Rewarded;
+  /// The game's package name in the store.
+  std::string PackageName;
+  /// Interstitial units, used in turn; the content must give at least one.
+  std::vector<std::string> InterstitialIds;
+  /// Index in InterstitialIds of the unit last advanced to.
+  int interstitialCounter = -1;
+  /// True once the SDK has reported its initialization complete.
+  bool initialized = false;
+  /// True while an initialization is under way, so a second call does not start another.
+  bool initializing = false;
+  bool bannerUsed = true;
+  bool intersitialUsed = true;
+  bool rewardedAdUsed = true;
+  std::function<void()> successAction;
+  std::function<void()> failAction;
+
+  /// Becomes the service and is kept across loads, or removes a later copy at once.
+  void awake() override;
+  void start() override;
+  /// The service lets go of its ads, which cannot outlive the world's SDK.
+  void onDestroy() override;
+
+  /// Starts the SDK once, with the stored consent; the ads load when it reports completion.
+  void InitializeAds();
+  /// A request with the keyword "game", non-personalised ("npa") unless "ConsentSet" is 1.
+  AdRequest CreateAdRequest() const;
+  /// Replaces the banner with a new one at the top of the screen and loads it.
+  void loadBanner();
+  void showBanner();
+  void HideBanner();
+  /// Replaces the interstitial with one for unit ID of InterstitialIds and loads it.
+  void LoadInterstitial(int id);
+  /// Advances to the next unit and loads it.
+  void LoadInterstitial();
+  /// Shows the interstitial if it has loaded; otherwise does nothing.
+  void ShowInterstitial();
+  /// Replaces the rewarded ad with a new one and loads it.
+  void CreateAndLoadRewardedAd();
+  /// Shows the rewarded ad: SUCCESS follows a paid-out reward, FAIL an ad that cannot be
+  /// shown; an ad closed without a reward calls neither.
+  void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
+  /// Detaches the service's handlers from the current rewarded ad.
+  void RemoveRewardedEvents();
+  /// Opens the game's store page; true only when the package name is set and the page opened.
+  bool RateUs();
+
+ private:
+  AdSdk* sdk() const;
+  void OnInitializationComplete(const AdInitStatus& status);
+
+  void HandleAdLoaded();
+  void HandleAdFailedToLoad(const std::string& message);
+  void HandleAdOpened();
+  void HandleAdClosed();
+  void HandleAdLeftApplication();
+
+  void HandleInterstitialLoaded();
+  void HandleInterstitialFailedToLoad(const std::string& message);
+  void HandleInterstitialOpened();
+  void HandleInterstitialClosed();
+  void HandleInterstitialLeftApplication();
+
+  void HandleRewardedAdLoaded();
+  void HandleRewardedAdFailedToLoad(const std::string& message);
+  void HandleRewardedAdOpening();
+  void HandleRewardedAdFailedToShow(const std::string& message);
+  void HandleRewardedAdClosed();
+  void OnSuccess();
+};
+
+}  // namespace cw
