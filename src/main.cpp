@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "game/register.h"
 #include "platform/headless/headless_backend.h"
@@ -18,6 +19,7 @@
 #include "platform/scene_loader.h"
 #include "platform/settings.h"
 #include "platform/state_dump.h"
+#include "platform/test_ad_network.h"
 #include "platform/world.h"
 #if CARWORKS_HAS_SDL
 #include "platform/sdl/sdl_backend.h"
@@ -43,6 +45,7 @@ constexpr const char* kUsage = R"(usage: carworks [options]
   --mute              never open the audio device
   --screenshot DIR    headless: save PNG screenshots into DIR ...
   --every S           ... every S seconds of game time (default 1)
+  --autoplay          the autoplay player plays the game through the pointer
   --check-content     read and check every scene file, then exit (2 on an error)
   --help              this text
 )";
@@ -55,7 +58,8 @@ struct Options {
   std::optional<int> untilScene;
   std::string logFile, settingsFile, inputFile, dumpFile, screenshotDir;
   std::uint64_t seed = 1;
-  bool offline = false, urlFails = false, fullscreen = false, mute = false, checkContent = false;
+  bool offline = false, urlFails = false, fullscreen = false, mute = false, checkContent = false,
+       autoplay = false;
   double every = 1;
 };
 
@@ -89,6 +93,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
     } else if (arg == "--check-content") {
       options.checkContent = true;
     } else if (arg == "--headless") {
@@ -222,6 +228,9 @@ int main(int argc, char** argv) {
   cw::World world(*backend, log, settings);
   world.resources().setContentDir(contentDir);
   world.random().reseed(options.seed);
+  cw::TestAdNetworkOptions ads;
+  if (options.headless) ads.autoCloseSeconds = 2;  // no one to tap the close button
+  world.setAdSdk(std::make_unique<cw::TestAdNetwork>(*backend, log, ads));
   int exitCode = 0;
   world.setSceneLoader(cw::fileSceneLoader(contentDir, registry, log, [&] {
     exitCode = 2;
@@ -259,9 +268,13 @@ int main(int argc, char** argv) {
 
   if (!world.loadSceneNow(options.scene)) return 2;
 
+  std::optional<cw::Autoplay> player;
+  if (options.autoplay) player.emplace(world);
+
   cw::FrameInput frame;
   double nextShot = 0;
   while (backend->nextFrame(frame)) {
+    if (player) player->feed(frame);
     world.runFrame(frame);
     backend->present(world);
 #if CARWORKS_HAS_SDL

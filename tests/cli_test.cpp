@@ -79,6 +79,44 @@ TEST(CliTest, BadContentOrInputEndsWithStatusTwoAndOneClearLine) {
   EXPECT_EQ(runGame("bad-option", "--frobnicate").status, 2);
 }
 
+TEST(CliTest, TheMenuCanBeLookedAtWithoutADisplay) {
+  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-menu-shots";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(CARWORKS_BINARY) +
+                              " --headless --content " + contentDir().string() + " --settings " +
+                              (dir / "settings.json").string() + " --log " +
+                              (dir / "out.log").string() + " --seconds 1 --screenshot " +
+                              dir.string() + " --every 0.5 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "frame-1-scene-0.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "frame-60-scene-0.png"));
+}
+
+TEST(CliTest, TheAutoplayPlayerGetsFromTheMenuToTheBodyShopAndTheSecondRunIsALaterRun) {
+  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-autoplay";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto run = [&](const std::string& log) {
+    const std::string command =
+        std::string(CARWORKS_BINARY) + " --headless --autoplay --content " + contentDir().string() +
+        " --until-scene 2 --seconds 30 --settings " + (dir / "fresh.json").string() + " --log " +
+        (dir / log).string() + " 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  ASSERT_EQ(run("first.log"), 0);
+  const std::string first = slurp(dir / "first.log");
+  const auto at = [&](const char* line) { return first.find(line); };
+  EXPECT_NE(at("1st Time Play"), std::string::npos);
+  EXPECT_NE(at("HandleInterstitialLoaded event received"), std::string::npos);
+  EXPECT_LT(at("test ads: interstitial shown"), at("scene 2 requested"));
+  EXPECT_NE(at("scene 2 requested"), std::string::npos);
+  ASSERT_EQ(run("second.log"), 0);
+  EXPECT_NE(slurp(dir / "second.log").find("2nd Time Play"), std::string::npos);
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";

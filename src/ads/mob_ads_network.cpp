@@ -2,7 +2,6 @@
 
 #include "core/game_manager.h"
 #include "platform/log.h"
-#include "platform/settings.h"
 #include "platform/world.h"
 
 namespace cw {
@@ -29,6 +28,14 @@ void MobAdsNetwork::describe(TypeBuilder<MobAdsNetwork>& t) {
       .field("bannerUsed", &MobAdsNetwork::bannerUsed)
       .field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
       .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed);
+}
+
+MobAdsNetwork* MobAdsNetwork::Get(const Component& caller) {
+  if (!instance) {
+    caller.log().error(std::string(caller.type().name) + " on '" + caller.object().name() +
+                       "': no ad service in this run");
+  }
+  return instance;
 }
 
 void MobAdsNetwork::awake() {
@@ -71,10 +78,7 @@ void MobAdsNetwork::InitializeAds() {
   if (initialized || initializing) return;
   AdSdk* ads = sdk();
   if (!ads) return;
-  const StoredSettings& settings = world().settings();
-  const bool consent =
-      settings.has(SettingKey::ConsentSet) && settings.get(SettingKey::ConsentSet) == 1;
-  ads->setMediatedConsent(consent);
+  ads->setMediatedConsent(world().settings().get(SettingKey::ConsentSet) == 1);
   initializing = true;
   // The completion finds the service again by its object: it may have gone meanwhile.
   ads->initialize([&world = world(), id = object().id()](const AdInitStatus& status) {

@@ -23,6 +23,9 @@ class MobAdsNetwork : public Component {
 
   /// The service; empty until the first copy is created, and again once it is gone.
   static MobAdsNetwork* instance;
+  /// The service for CALLER; without one (a scene played on its own), an error line naming
+  /// the caller and nullptr.
+  static MobAdsNetwork* Get(const Component& caller);
   // The SDK's current ad objects, owned by the service; each empty until first created.
   static std::unique_ptr<BannerView> bannerView;
   static std::unique_ptr<InterstitialAd> interstitial;

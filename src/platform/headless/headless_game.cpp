@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/camera.h"
+#include "platform/test_ad_network.h"
 
 namespace cw {
 
@@ -36,6 +37,9 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options)
   world_ = std::make_unique<World>(backend_, log_, *settings_);
   world_->resources().setContentDir(contentDir_);
   world_->random().reseed(options.seed);
+  TestAdNetworkOptions ads;
+  ads.autoCloseSeconds = 2;
+  world_->setAdSdk(std::make_unique<TestAdNetwork>(backend_, log_, ads));
   world_->setSceneLoader(fileSceneLoader(contentDir_, registry_, log_));
   backend_.attach(*world_);
 }

@@ -23,7 +23,10 @@ constexpr float kHeadroom = 1.25f;
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Resources& resources, Log& log)
-    : renderer_(renderer), resources_(resources), log_(log) {}
+    : renderer_(renderer), resources_(resources), log_(log) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 ImageCache::~ImageCache() {
   for (auto& [path, entry] : entries_) {
@@ -40,8 +43,11 @@ const Texture* ImageCache::get(const std::string& path, float width, float heigh
     const float needed =
         std::max(std::fabs(width) / entry.artWidth, std::fabs(height) / entry.artHeight);
     const float limit = kMaxTextureSide / std::max(entry.artWidth, entry.artHeight);
-    // A failed pass keeps the texture it has and is not tried again.
-    if (needed > entry.scale && entry.scale < limit &&
+    // A failed pass keeps the texture it has and is not tried again. The software renderer
+    // (screenshots, at the art's own scale) keeps the art size: its triangle drawing reads
+    // outside a texture somewhat larger than the place it fills (a 1600×900 picture drawn at
+    // 1360×768 crashes it).
+    if (!software_ && needed > entry.scale && entry.scale < limit &&
         !rasterise(path, entry, std::min(needed * kHeadroom, limit))) {
       entry.scale = limit;
     }

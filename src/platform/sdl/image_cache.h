@@ -45,6 +45,7 @@ class ImageCache {
   bool rasterise(const std::string& path, Entry& entry, float scale);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   Resources& resources_;
   Log& log_;
   std::unordered_map<std::string, Entry> entries_;

@@ -192,8 +192,48 @@ void SceneRenderer::draw(World& world) {
     }
   });
   submit();
+  if (const AdSdk* ads = world.adSdk()) drawAds(ads->overlay(), sx, sy, screen.y);
   texts_.endFrame();
   forgetStaleStops(world);
+}
+
+void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight) {
+  // Ad rectangles are screen pixels with y up, like the engine's input.
+  auto toRect = [&](const ScreenRect& r) {
+    return SDL_FRect{r.min.x * sx, (screenHeight - r.min.y - r.size.y) * sy, r.size.x * sx,
+                     r.size.y * sy};
+  };
+  auto label = [&](const std::string& text, const SDL_FRect& box, float size) {
+    const TextTexture* t = texts_.get(text, size, TextAlignment::Center);
+    if (!t) return;
+    const float w = static_cast<float>(t->texture.width), h = static_cast<float>(t->texture.height);
+    const SDL_FRect at{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+    SDL_SetTextureColorMod(t->texture.texture, 255, 255, 255);
+    SDL_RenderCopyF(renderer_, t->texture.texture, nullptr, &at);
+  };
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (ads.bannerShown) {
+    const SDL_FRect banner = toRect(ads.banner);
+    SDL_SetRenderDrawColor(renderer_, 7, 59, 76, 235);
+    SDL_RenderFillRectF(renderer_, &banner);
+    label(ads.bannerLabel, banner, banner.h * 0.5f);
+  }
+  if (ads.fullScreen == AdOverlay::FullScreen::None) return;
+  const SDL_FRect area = toRect(ads.fullScreenArea);
+  SDL_SetRenderDrawColor(renderer_, 7, 59, 76, 255);
+  SDL_RenderFillRectF(renderer_, &area);
+  std::string text = ads.fullScreenLabel;
+  if (ads.fullScreen == AdOverlay::FullScreen::Rewarded) {
+    text += ads.rewardSecondsLeft > 0
+                ? "  -  reward in " + std::to_string(ads.rewardSecondsLeft) + " s"
+                : "  -  reward earned";
+  }
+  label(text, area, area.h * 0.04f);
+  const SDL_FRect close = toRect(ads.closeButton);
+  SDL_SetRenderDrawColor(renderer_, 239, 71, 111, 255);
+  SDL_RenderFillRectF(renderer_, &close);
+  label("X", close, close.h * 0.7f);
 }
 
 void SceneRenderer::addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,

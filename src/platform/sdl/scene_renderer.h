@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/sdl/image_cache.h"
@@ -82,6 +83,8 @@ class SceneRenderer {
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
   void submit();
+  /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
+  void drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight);
   void flush(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;

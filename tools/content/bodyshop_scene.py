@@ -1,0 +1,649 @@
+#!/usr/bin/env python3
+"""Writes the body shop scene, content/scenes/scene2.json, and the fifteen sheet pictures
+content/sprites/CarAssembling/sheet/{sheet,sketch,cutsheet}1..5.svg.
+
+    python3 tools/content/bodyshop_scene.py        (from anywhere; paths follow this file)
+
+The scene is a list of plain Python tables below (one per work area), turned into objects by a
+few small helpers. The 125 sheet dots are not typed in: each sheet's cutting outline is a
+polygon with rounded corners (SHEETS), and the same outline gives both the dashed line and the
+cut piece drawn in the sheet pictures and the 25 dots, laid at equal steps along it, starting at
+the dot-1 point DOT1 (the same on every sheet, where the hint arrow "arrw" points) and going
+anticlockwise. The 21 weld dots follow the seams listed in WELD_JOBS. Everything is
+deterministic: run it again and the files come out the same.
+
+World units: 100 px of art per unit. The camera shows 13.6 x 7.68 units around (-13.6, 0),
+(0.2, 0) and (13.6, 0): the belt, the cutting station and the frame bench.
+"""
+
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SCENE_FILE = os.path.join(ROOT, "content", "scenes", "scene2.json")
+SHEET_DIR = os.path.join(ROOT, "content", "sprites", "CarAssembling", "sheet")
+
+ART = "CarAssembling/"
+RED = [1, 0.13, 0.2, 1]          # a dot still to touch
+HIDDEN = [1, 1, 1, 0]
+FLOOR_Y = -2.55                  # the floor line, the same in the three areas
+
+
+def r4(v):
+    """Rounds for the file: four decimals, and -0 written as 0."""
+    v = round(float(v), 4)
+    return 0 if v == 0 else (int(v) if v == int(v) else v)
+
+
+def vec(*values):
+    return [r4(v) for v in values]
+
+
+# ---- Object and component helpers -------------------------------------------------------------
+
+def obj(name, pos=(0, 0, 0), comps=(), children=(), tag="", active=True, rot=None, scale=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["position"] = vec(*pos)
+    if rot:
+        o["rotation"] = vec(*rot)
+    if scale:
+        o["scale"] = vec(*scale)
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def sprite(image, size, order, pivot=None, color=None):
+    c = {"type": "SpriteRenderer", "image": ART + image, "size": vec(*size)}
+    if pivot:
+        c["pivot"] = vec(*pivot)
+    if color:
+        c["color"] = vec(*color)
+    c["sortingOrder"] = order
+    return c
+
+
+def box(size, center=(0, 0, 0), trigger=False, enabled=True):
+    c = {"type": "BoxCollider"}
+    if not enabled:
+        c["enabled"] = False
+    c["center"] = vec(*center)
+    c["size"] = vec(*size)
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def body():
+    return {"type": "Rigidbody", "isKinematic": True}
+
+
+def comp(kind, enabled=True, **fields):
+    c = {"type": kind}
+    if not enabled:
+        c["enabled"] = False
+    c.update(fields)
+    return c
+
+
+def box_of(size, pivot, depth=1):
+    """The collider that covers a sprite of SIZE drawn around PIVOT."""
+    w, h = size
+    return box((w, h, depth), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0))
+
+
+def particles(**fields):
+    return comp("ParticleSystem", **fields)
+
+
+# ---- Area 1: the belt, the first robot arm, its buttons, the cabin and the lever ---------------
+#
+# A lower part hangs from the magnet with its top edge at the magnet's face: parts 1-4 sit at
+# the magnet's origin, parts 5-10 0.358 higher (the code's hang offsets), so each part's pivot
+# is put that far above its top edge. On the belt (top at y -2.0) the parts then stand on the
+# belt at their arrival heights (-0.84 for 1-6, -1.1 for 7-10), which is what fixes their
+# heights. The outlines "part<k>a" use the same picture and pivot, so a part that settles at
+# its outline's position covers it exactly. They build the lower body of a car on the jig:
+# bumpers 5 and 6 at the ends, blocks 1-4 between them, panels 7-10 on top.
+
+BELT_TOP = -2.0
+JIG_TOP = -2.25
+LOWER_PARTS = {  # k: (width, outline x, row)
+    1: (1.6, -14.6, "block"), 2: (1.3, -13.15, "block"), 3: (1.3, -11.85, "block"),
+    4: (1.6, -10.4, "block"), 5: (1.0, -15.9, "bumper"), 6: (1.0, -9.1, "bumper"),
+    7: (1.45, -14.675, "panel"), 8: (1.45, -13.225, "panel"), 9: (1.45, -11.775, "panel"),
+    10: (1.45, -10.325, "panel"),
+}
+ROW_TOP = {"block": JIG_TOP + 1.16, "bumper": JIG_TOP + 0.8, "panel": JIG_TOP + 1.16 + 0.54}
+PART_WAIT_X = -23            # upstream on the belt, out of sight
+
+
+def lower_part(k):
+    width, outline_x, row = LOWER_PARTS[k]
+    hang = 0.358 if k >= 5 else 0.0
+    arrive_y = -1.1 if k >= 7 else -0.84
+    height = round(arrive_y - hang - BELT_TOP, 3)
+    size = (width, height)
+    pivot = (0.5, 1 + hang / height)
+    image = "parts/part%d" % k
+    part = obj("part%d" % k, (PART_WAIT_X, arrive_y, 0), tag="parts", comps=[
+        sprite(image, size, 12, pivot),
+        dict(box_of(size, pivot), enabled=False)])
+    outline = obj("part%da" % k, (outline_x, ROW_TOP[row] + hang, 1), tag="partsfixed", comps=[
+        sprite(image, size, 10, pivot, HIDDEN),
+        dict(box_of(size, pivot), enabled=False)])
+    return part, outline
+
+
+# The arms: "hook" (the carriage) rides at local y 2.03 under the rail; "rod" moves up and down
+# in it; the magnet hangs at the rod's foot, its face (where things hang) at its origin. The
+# first arm's magnet is 1.4 below the rod's origin, so that at the rod's lowest (-2.09) it
+# reaches the parts on the belt; the second arm's is 0.33 below, see area 3.
+CARRIAGE_Y = 2.03
+
+
+def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_y, magnet_box,
+              rail_x, active):
+    magnet = obj(magnet_name, (0, magnet_y, 0), comps=[
+        sprite("arm/magnet", (0.9, 0.36), 6, (0.5, 0)),
+        box(*magnet_box, trigger=True), body(), comp("robotarm_col")])
+    rod = obj("rod", (0, 0.84, 0), comps=[sprite(rod_image, rod_size, 3, rod_pivot)],
+              children=[magnet])
+    hook = obj("hook", (hook_x, CARRIAGE_Y, 0), comps=[sprite("arm/carriage", (1.2, 0.8), 5)],
+               children=[rod])
+    rail = obj(root + "_rail", (rail_x, 2.5, 0.2), comps=[sprite("arm/rail", (14.2, 0.3), 4)])
+    return obj(root, children=[rail, hook], active=active)
+
+
+# The arrow-button panels: four tap buttons, each with its pulsing hint arrow as a child. The
+# panel itself is only a picture (no collider) and has exactly these four children.
+ARROW_BUTTONS = [  # name, local x, hint name, hint rotation, touch down, touch up
+    ("btn_left", -2.175, "left", 180, "btnLeft", "btnLeftUp"),
+    ("btn_right", -0.825, "right", 0, "btnRight", "btnRightUp"),
+    ("btn_up", 0.825, "top", 90, "btnUp", "btnUpUp"),
+    ("btn_down", 2.175, "bottom", -90, "btnDown", "btnDownUp"),
+]
+BUTTON = 1.25
+
+
+def arrow_panel(name, pos, live, active):
+    buttons = []
+    for button, x, hint, turn, down, up in ARROW_BUTTONS:
+        arrow = obj(hint, (0, 0, -0.05), rot=(0, 0, turn), comps=[
+            sprite("ui/hint_arrow", (0.7, 0.56), 10), comp("ArrowEffect")])
+        buttons.append(obj(button, (x, 0, 0), children=[arrow], comps=[
+            sprite("ui/arrow_button", (BUTTON, BUTTON), 9),
+            dict(box((BUTTON, BUTTON, 0.2)), enabled=live),
+            comp("VorlButton", enabled=live, targetObject="Cutting", TouchDown=down, TouchUp=up,
+                 buttonDownSound="btn_down", buttonPressedSound="btn_up")]))
+    return obj(name, pos, active=active, comps=[sprite("ui/console", (5.9, 1.45), 8)],
+               children=buttons)
+
+
+# The animated robot beside the jig, moved by the lever "arrow": "move" waves it (each wave ends
+# with stopAnim, which stills the lever's pulse), "idle" nods it back to rest.
+def key_track(path, keys, ease="InOutSine"):
+    return {"path": path, "property": "rotation", "ease": ease,
+            "keys": [[r4(t), vec(0, 0, z)] for t, z in keys]}
+
+
+ROBOT_CLIPS = [
+    {"name": "move", "when": "move", "loop": True, "length": 2.0,
+     "tracks": [key_track("robot_upper", [(0, 0), (0.5, 18), (1.0, -12), (1.5, 10), (2.0, 0)]),
+                key_track("robot_upper/robot_fore",
+                          [(0, 50), (0.5, 85), (1.0, 20), (1.5, 70), (2.0, 50)]),
+                key_track("robot_upper/robot_fore/robot_claw",
+                          [(0, 0), (0.25, 25), (0.75, -25), (1.25, 25), (1.75, -25), (2.0, 0)])],
+     "events": [{"time": 2.0, "call": "stopAnim"}]},
+    {"name": "idle", "when": "idle", "length": 0.8,
+     "tracks": [key_track("robot_upper", [(0, 0), (0.4, -6), (0.8, 0)]),
+                key_track("robot_upper/robot_fore", [(0, 50)]),
+                key_track("robot_upper/robot_fore/robot_claw", [(0, 0)])]},
+]
+
+# The belt runs while its animator is on: the tread's stripes (0.4 apart) slide one stripe and
+# the end rollers turn a quarter in 0.1 s, about the speed of an arriving part.
+BELT_CLIPS = [
+    {"name": "run", "loop": True, "length": 0.1,
+     "tracks": [{"path": "belt_tread", "property": "position",
+                 "keys": [[0, vec(-0.2, 0.215, -0.05)], [0.1, vec(0.2, 0.215, -0.05)]]},
+                {"path": "belt_roller1", "property": "rotation",
+                 "keys": [[0, vec(0, 0, 0)], [0.1, vec(0, 0, -90)]]},
+                {"path": "belt_roller2", "property": "rotation",
+                 "keys": [[0, vec(0, 0, 0)], [0.1, vec(0, 0, -90)]]}]},
+]
+
+
+def area_belt():
+    parts, outlines = zip(*(lower_part(k) for k in range(1, 11)))
+    belt = obj("belt", (-19.2, BELT_TOP - 0.275, 0.5), comps=[
+        sprite("belt/belt", (4.8, 0.55), 4),
+        comp("Animator", enabled=False, clips=BELT_CLIPS)], children=[
+        obj("belt_tread", (0, 0.215, -0.05), comps=[sprite("belt/tread", (4.2, 0.12), 5)]),
+        obj("belt_roller1", (-2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)]),
+        obj("belt_roller2", (2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)])])
+    robot = obj("robot", (-7.5, FLOOR_Y, 0.5), comps=[
+        comp("Animator", enabled=False, clips=ROBOT_CLIPS), comp("roboticArm")], children=[
+        obj("robot_base", comps=[sprite("robot/base", (1.0, 0.5), 7, (0.5, 0))]),
+        obj("robot_upper", (0, 0.42, 0), comps=[sprite("robot/upper", (0.34, 1.2), 8, (0.5, 0.12))],
+            children=[obj("robot_fore", (0, 0.95, 0), rot=(0, 0, 50),
+                          comps=[sprite("robot/fore", (0.3, 0.95), 9, (0.5, 0.14))],
+                          children=[obj("robot_claw", (0, 0.8, 0),
+                                        comps=[sprite("robot/claw", (0.5, 0.45), 10, (0.5, 0.1))])])])])
+    lever_pivot = (0.14, 0.5)
+    return [
+        obj("backdrop_belt", (-13.6, 0, 10), comps=[sprite("bg/belt", (13.6, 7.68), -20)]),
+        belt, *parts, *outlines,
+        robot_arm("rodhook1", -15.0, "arm/rod_long", (0.24, 3.7), (0.5, 1.1 / 3.7), "magnetCol",
+                  -1.4, ((0.6, 0.4, 3),), -13.6, True),
+        arrow_panel("controller1", (-12.175, -3.17, 1), True, True),
+        obj("cabin_rail", (-13.6, 3.76, 0.2), comps=[sprite("arm/cabin_rail", (13.8, 0.16), 4)]),
+        obj("box", (-12.0, 3.15, 0), comps=[
+            sprite("arm/cabin", (1.5, 1.05), 7), box((1.5, 1.05, 1)), comp("box_move")]),
+        obj("lever_base", (-8.85, -3.3, 0.1), comps=[sprite("arm/lever_base", (0.7, 0.6), 6)]),
+        obj("arrow", (-8.85, -3.3, 0), comps=[
+            sprite("arm/lever", (1.1, 0.4), 7, lever_pivot),
+            box((1.1, 0.5, 1), ((0.5 - lever_pivot[0]) * 1.1, 0, 0)),
+            comp("screwdriveRotation", robotArm1="robot")]),
+        robot,
+    ]
+
+
+# ---- Area 2: the cutting station -----------------------------------------------------------
+#
+# "hook1" goes down to local (3.92, 2.97, 1) with the sheet; its three pictures ("sheet1",
+# "sketch1", "part_1") are drawn around a pivot far from the picture, so that the sheet hangs
+# at SHEET_RECT while the hook's origin sits where the code moves it. "sketch1" and "part_1" are
+# nudged by the code on sheets 3 and 4: the pictures of those sheets are drawn the same amount
+# the other way, so outline, piece and hole always line up with the dots. The sheet pictures
+# have a hole where the piece is; the piece covers it until it drops away.
+
+HOOK_DOWN = (3.92, 2.97, 1)
+HOOK_UP = (3.92, 10, 1)
+SHEET_RECT = (-3.25, -2.4, 2.95, 1.9)      # left, bottom, right, top in world units
+DOT1 = (2.4, -0.25)
+CODE_NUDGE = {3: (0.03, 0.04), 4: (0.12, 0.11)}   # sheet: (sketch y, cut piece y), from the code
+
+# Each outline: its name, then the corners (x, y, corner radius), anticlockwise from DOT1,
+# which lies on a straight edge. A big radius (20) turns a flat corner into a gentle bulge. "arch" inserts a wheel arch (centre x, y, radius) into the
+# bottom edge as a row of points.
+SHEETS = {
+    1: ("hood", [DOT1 + (0,), (2.4, 1.3, 0.3), (-1.5, 1.0, 0.35), (-2.2, 0.65, 0.45),
+                 (-2.2, -0.95, 0.45), (-1.5, -1.3, 0.35), (2.4, -1.6, 0.3)]),
+    2: ("door", [DOT1 + (0,), (2.4, 1.45, 0.3), (0.2, 1.45, 0.2), (-1.7, 0.05, 0.25),
+                 (-1.85, -1.85, 0.35), (2.4, -1.85, 0.35)]),
+    3: ("roof", [DOT1 + (0,), (2.4, 0.85, 0.4), (0.0, 1.2, 20), (-2.75, 0.9, 0.4),
+                 (-2.75, -1.1, 0.4), (0.0, -1.4, 20), (2.4, -1.05, 0.4)]),
+    4: ("side", [DOT1 + (0,), (2.4, 0.35, 0.25), (1.35, 0.5, 0.15), (0.6, 1.35, 0.25),
+                 (-0.95, 1.35, 0.25), (-1.75, 0.55, 0.15), (-2.85, 0.3, 0.3),
+                 (-2.85, -1.4, 0.25), ("arch", -1.7, -1.4, 0.6), ("arch", 1.2, -1.4, 0.6),
+                 (2.4, -1.4, 0.25)]),
+    5: ("trunk", [DOT1 + (0,), (2.4, 0.1, 0.2), (2.0, 0.95, 0.3), (0.2, 1.3, 20),
+                  (-1.6, 0.95, 0.3), (-2.0, 0.1, 0.2), (-2.0, -1.5, 0.25), (-0.4, -1.5, 0.08),
+                  (-0.4, -1.05, 0.08), (1.0, -1.05, 0.08), (1.0, -1.5, 0.08),
+                  (2.4, -1.5, 0.25)]),
+}
+DOTS_PER_SHEET = 25
+
+
+def corners(spec):
+    """The outline's corner list with the arches expanded into points (radius 0)."""
+    out = []
+    for c in spec:
+        if c[0] == "arch":
+            _, cx, cy, r = c
+            out.append((cx - r, cy, 0))
+            for a in range(165, 0, -15):          # over the wheel, left to right
+                out.append((cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a)), 0))
+            out.append((cx + r, cy, 0))
+        else:
+            out.append(c)
+    return out
+
+
+def outline_segments(spec):
+    """The outline as ("L", end) and ("Q", control, end) pieces from DOT1 back to DOT1: each
+    rounded corner becomes a quadratic curve with the corner as its control point."""
+    pts = corners(spec)
+    n = len(pts)
+    segs = []
+    for i in range(1, n + 1):
+        x, y, r = pts[i % n]
+        px, py, _ = pts[i - 1]
+        nx, ny, _ = pts[(i + 1) % n]
+        if r == 0:
+            segs.append(("L", (x, y)))
+            continue
+        a = (px - x, py - y)
+        b = (nx - x, ny - y)
+        la, lb = math.hypot(*a), math.hypot(*b)
+        half = math.acos(max(-1, min(1, (a[0] * b[0] + a[1] * b[1]) / (la * lb)))) / 2
+        d = min(r / math.tan(half), la * 0.45, lb * 0.45)
+        t1 = (x + a[0] / la * d, y + a[1] / la * d)
+        t2 = (x + b[0] / lb * d, y + b[1] / lb * d)
+        segs.append(("L", t1))
+        segs.append(("Q", (x, y), t2))
+    return segs
+
+
+def polyline(segs, start):
+    pts = [start]
+    for s in segs:
+        if s[0] == "L":
+            pts.append(s[1])
+        else:
+            p0, c, p1 = pts[-1], s[1], s[2]
+            for i in range(1, 17):
+                t = i / 16
+                pts.append(((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0],
+                            (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]))
+    return pts
+
+
+def dots_along(spec, count):
+    """COUNT points at equal steps along the closed outline, the first at DOT1."""
+    pts = polyline(outline_segments(spec), DOT1)
+    lengths = [math.dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
+    total = sum(lengths)
+    out, walked, i = [], 0.0, 0
+    for n in range(count):
+        want = total * n / count
+        while walked + lengths[i] < want:
+            walked += lengths[i]
+            i += 1
+        t = (want - walked) / lengths[i]
+        out.append((pts[i][0] + (pts[i + 1][0] - pts[i][0]) * t,
+                    pts[i][1] + (pts[i + 1][1] - pts[i][1]) * t))
+    return out, total / count
+
+
+def sheet_pivot():
+    left, bottom, right, top = SHEET_RECT
+    w, h = right - left, top - bottom
+    return (w, h), ((HOOK_DOWN[0] - left) / w, (HOOK_DOWN[1] - bottom) / h)
+
+
+def area_cutting():
+    size, pivot = sheet_pivot()
+    sets = []
+    for s in range(1, 6):
+        dots, _ = dots_along(SHEETS[s][1], DOTS_PER_SHEET)
+        sets.append(obj("sheetset%d" % s, active=(s == 1), children=[
+            obj("dot%d" % (n + 1), (x - HOOK_DOWN[0], y - HOOK_DOWN[1], 0), tag="dots", comps=[
+                sprite("dots/dot", (0.3, 0.3), 8, color=RED),
+                box((0.45, 0.45, 3), trigger=True, enabled=False), body(), comp("dots_col")])
+            for n, (x, y) in enumerate(dots)]))
+    left, bottom, right, top = SHEET_RECT
+    hanger_rect = (left - 0.05, 1.8, right + 0.05, 4.3)
+    hanger_size = (hanger_rect[2] - hanger_rect[0], hanger_rect[3] - hanger_rect[1])
+    hanger_pivot = ((HOOK_DOWN[0] - hanger_rect[0]) / hanger_size[0],
+                    (HOOK_DOWN[1] - hanger_rect[1]) / hanger_size[1])
+    gun_pivot = (10 / 195, 1 - 10 / 180)          # the nozzle's tip, px (10, 10) of 195 x 180
+    return [
+        obj("backdrop_table", (0.1, 0, 10), comps=[sprite("bg/table", (14.0, 7.68), -20)]),
+        obj("hook1", HOOK_UP, children=[
+            obj("hangers", comps=[sprite("sheet/hangers", hanger_size, 4, hanger_pivot)]),
+            obj("sheet1", comps=[sprite("sheet/sheet1", size, 5, pivot)]),
+            obj("part_1", comps=[sprite("sheet/cutsheet1", size, 6, pivot)]),
+            obj("sketch1", comps=[sprite("sheet/sketch1", size, 7, pivot)]),
+            *sets]),
+        obj("scrap_bin", (-2.6, -3.35, 0.5), comps=[sprite("sheet/scrap_bin", (3.4, 1.0), 7)]),
+        obj("arrw", (DOT1[0] + 0.8, DOT1[1], 0.5), comps=[
+            sprite("ui/arrw", (0.9, 0.6), 9, color=HIDDEN)]),
+        obj("welding", (4.57, -6.83, 1), comps=[sprite("tools/gun", (1.95, 1.8), 20, gun_pivot)],
+            children=[
+                obj("col", comps=[box((0.25, 0.25, 3), trigger=True), body()]),
+                obj("flare", (0, 0, -0.1), comps=[particles(
+                    burst=12, rate=90, duration=1, looping=True, lifetime=0.35, speed=2.8,
+                    spread=360, gravity=5, startSize=0.12, endSize=0.02,
+                    startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=45)])]),
+    ]
+
+
+# ---- Area 3: the frame bench -------------------------------------------------------------------
+#
+# The second arm's magnet face can come down to y -1.0 (rod at -2.7, magnet 0.33 below it) and
+# its trigger lies just above its face. An item hangs from the magnet by its top edge (pivot at
+# the top centre), so it is the item's own collider that reaches the drop zone "col_<n>" below
+# the magnet's lowest point: the zone is never touched twice. The items rise from the floor pit
+# at LIFT_X (their sets sit 3.27 below the rise, out of sight behind the pit's front) to the
+# rise point, where the magnet reaches them when the rod is all the way down.
+
+LIFT_X = 9.6
+RISE_TOP = -0.6
+SET_POS = (LIFT_X, RISE_TOP - 3.27, 0)
+ITEM_H = 1.3
+FRAME_PARKED = (17.44, 8.21, -1)
+FRAME_DOWN = {1: (17.44, 2.05, -1), 2: (17.44, 0.71, -1), 3: (17.44, 0.71, -1)}
+FRAME_RECT = {1: (10.2, -2.3, 18.0, 4.3), 2: (10.9, -2.35, 17.5, 4.3), 3: (10.2, -2.35, 16.6, 4.3)}
+ITEMS = {  # n: (frame, width, place = top centre on the frame, rotation while it waits)
+    1: (1, 1.8, (14.8, -0.62), 0), 2: (1, 2.2, (11.6, -0.92), 0),
+    3: (2, 2.2, (14.2, -0.72), 10), 4: (3, 2.2, (13.4, -0.7), 6),
+}
+ZONE_Y = (-1.8, -1.15)        # bottom and top of every drop zone, below the magnet's reach
+
+
+def seam(points, count):
+    """COUNT points at equal steps from the first to the last point of a polyline."""
+    lengths = [math.dist(points[i], points[i + 1]) for i in range(len(points) - 1)]
+    total, out = sum(lengths), []
+    for n in range(count):
+        want, i, walked = total * n / (count - 1), 0, 0.0
+        while i < len(lengths) - 1 and walked + lengths[i] < want:
+            walked += lengths[i]
+            i += 1
+        t = min(1, (want - walked) / lengths[i])
+        out.append((points[i][0] + (points[i + 1][0] - points[i][0]) * t,
+                    points[i][1] + (points[i + 1][1] - points[i][1]) * t))
+    return out
+
+
+# Weld jobs: frame, first dot, the seam (world, frame down) and its number of dots. The seams
+# run along the items' lower edges, where the hammer lands; job 1 ends at the far right, away
+# from job 2 on the same frame.
+WELD_JOBS = [
+    (1, 1, [(14.2, -1.85), (15.55, -1.85)], 4),
+    (1, 5, [(10.85, -2.14), (12.5, -2.14)], 4),
+    (2, 9, [(13.3, -1.0), (13.3, -1.93), (15.1, -1.93), (15.1, -1.0)], 9),
+    (3, 18, [(12.65, -1.93), (14.15, -1.93)], 4),
+]
+
+
+def frame_pivot(c):
+    left, bottom, right, top = FRAME_RECT[c]
+    w, h = right - left, top - bottom
+    x, y, _ = FRAME_DOWN[c]
+    return (w, h), ((x - left) / w, (y - bottom) / h)
+
+
+def area_frames():
+    frames = []
+    for c in (1, 2, 3):
+        size, pivot = frame_pivot(c)
+        fx, fy, _ = FRAME_DOWN[c]
+        sets = []
+        for j, (frame, first, line, count) in enumerate(WELD_JOBS, start=1):
+            if frame != c:
+                continue
+            sets.append(obj("weldset%d" % j, active=False, children=[
+                obj("dot%d" % (first + i), (x - fx, y - fy, 0), tag="cardots", comps=[
+                    sprite("dots/dot", (0.3, 0.3), 16, color=RED),
+                    box((0.45, 0.45, 3), trigger=True, enabled=False), body(), comp("dots_col")])
+                for i, (x, y) in enumerate(seam(line, count))]))
+        frames.append(obj("carframe%d" % c, FRAME_PARKED, active=False, children=sets,
+                          comps=[sprite("frames/carframe%d" % c, size, 2, pivot)]))
+
+    item_sets = []
+    for c in (1, 2, 3):
+        children = []
+        for n, (frame, width, place, turn) in ITEMS.items():
+            if frame != c:
+                continue
+            size, pivot = (width, ITEM_H), (0.5, 1)
+            children.append(obj("caritem%d" % n, rot=(0, 0, turn) if turn else None, tag="carparts",
+                                comps=[sprite("items/caritem%d" % n, size, 14, pivot),
+                                       box((width, ITEM_H + 0.1, 1), (0, -(ITEM_H - 0.1) / 2, 0),
+                                           enabled=False)]))
+        for n, (frame, width, place, turn) in ITEMS.items():
+            if frame != c:
+                continue
+            children.append(obj("caritem%da" % n, (place[0] - SET_POS[0], place[1] - SET_POS[1], 1)))
+            zone_h = ZONE_Y[1] - ZONE_Y[0]
+            children.append(obj("col_%d" % n, (place[0] - SET_POS[0],
+                                               (ZONE_Y[0] + ZONE_Y[1]) / 2 - SET_POS[1], 0),
+                                tag="othercols", comps=[
+                box((1.0, zone_h, 3), trigger=True, enabled=False), body(), comp("robotarm_col")]))
+        item_sets.append(obj("itemset%d" % c, SET_POS, active=False, children=children))
+
+    # The hammer, drawn raised 30 degrees about its grip end (its origin): knocking turns it
+    # down to level, where the head's face is 1.3 left of and 0.32 below the origin.
+    hammer_size, hammer_pivot = (1.74, 1.35), (1.56 / 1.74, 0.17 / 1.35)
+    return [
+        obj("backdrop_bench", (13.6, 0, 10), comps=[sprite("bg/bench", (13.6, 7.68), -20)]),
+        robot_arm("rodhook2", 8.04, "arm/rod_short", (0.24, 3.0), (0.5, 0.05 / 3.0), "magCol",
+                  -0.33, ((0.5, 0.3, 3), (0, 0.15, 0)), 13.6, False),
+        arrow_panel("controller2", (13.6, -3.17, 1), False, False),
+        *frames, *item_sets,
+        obj("lift_front", (LIFT_X, -3.2, 0.3), comps=[sprite("frames/lift_front", (1.9, 1.3), 15)]),
+        obj("hammer", (23, 2, 1), comps=[
+            sprite("tools/hammer", hammer_size, 21, hammer_pivot), box_of(hammer_size, hammer_pivot),
+            comp("ham_rotate", enabled=False)]),
+        obj("next", (23, 0, 1), comps=[
+            sprite("ui/next", (1.5, 1.5), 30), box((1.5, 1.5, 0.2)),
+            comp("VorlButton", targetObject="Cutting", TouchUp="next", buttonDownSound="btn_down")]),
+    ]
+
+
+# ---- Shared: camera with the feedback effects, controller, sounds -------------------------------
+
+def burst(color, **more):
+    fields = dict(burst=14, duration=0.1, lifetime=0.6, speed=2.5, spread=360, gravity=2,
+                  startSize=0.26, endSize=0.06, startColor=color, endColor=color[:3] + [0],
+                  sortingOrder=50, image=ART + "fx/star")
+    fields.update(more)
+    return particles(**fields)
+
+
+def shared():
+    camera = obj("Main Camera", (-13.6, 0, -10), comps=[
+        comp("Camera", orthographicSize=3.84, aspect=1.7708334, background=[0.89, 0.95, 0.99, 1])],
+        children=[
+            obj("hit1", (-4.6, 2.3, 10), comps=[burst([1, 0.82, 0.4, 1])]),
+            obj("hit2", (4.6, 2.3, 10), comps=[burst([0.02, 0.84, 0.63, 1])]),
+            obj("hit3", (-4.6, -1.5, 10), comps=[burst([0.07, 0.54, 0.7, 1])]),
+            obj("hit4", (4.6, -1.5, 10), comps=[burst([0.94, 0.28, 0.44, 1])]),
+            obj("task", (0, 0.6, 10), comps=[burst([1, 1, 1, 1], burst=30, lifetime=0.9,
+                                                    speed=3.5, startSize=0.34, endColor=[1, 0.82, 0.4, 0])]),
+            obj("endtask", (0, 1.5, 10), comps=[
+                particles(burst=90, rate=60, duration=0.8, lifetime=1.8, speed=5, spread=140,
+                          gravity=4, startSize=0.24, endSize=0.16, startColor=[1, 0.82, 0.4, 1],
+                          endColor=[0.94, 0.28, 0.44, 0], sortingOrder=50, image=ART + "fx/confetti"),
+                comp("AudioSource", clip="endtask", playOnAwake=False)]),
+        ])
+    cutting = obj("Cutting", comps=[comp(
+        "Cutting",
+        **{"set%d" % s: "hook1/sheetset%d" % s for s in range(1, 6)},
+        **{"sheet%d" % c: "carframe%d" % c for c in (1, 2, 3)},
+        **{"caritemSet%d" % c: "itemset%d" % c for c in (1, 2, 3)},
+        hook1="hook1", controller1="controller1", controller2="controller2",
+        rodhook1="rodhook1", rodhook2="rodhook2",
+        **{"dotset%d" % j: "carframe%d/weldset%d" % (WELD_JOBS[j - 1][0], j) for j in range(1, 5)})])
+    sounds = obj("SoundManager", comps=[comp(
+        "SoundManager", effectSource="SoundManager/effect", loopSource="SoundManager/loop",
+        robotSound="robot", sparkSound="spark", hammerSound="hammer",
+        arrayOfCheerUps=["cheer1", "cheer2", "cheer3"], arrayRandomSounds=["pick1", "pick2", "pick3"],
+        arraybuttonSounds=["click1", "click2", "click3"])], children=[
+        obj("effect", comps=[comp("AudioSource", playOnAwake=False)]),
+        obj("loop", comps=[comp("AudioSource", loop=True, playOnAwake=False)])])
+    return [camera, cutting, sounds]
+
+
+# ---- The sheet pictures ----------------------------------------------------------------------
+
+def px(x, y, dy=0.0):
+    left, bottom, right, top = SHEET_RECT
+    return "%s,%s" % (r4((x - left) * 100), r4((top - y - dy) * 100))
+
+
+def svg_path(spec, dy=0.0):
+    d = ["M " + px(*DOT1, dy)]
+    for s in outline_segments(spec):
+        d.append(("L " + px(*s[1], dy)) if s[0] == "L" else ("Q %s %s" % (px(*s[1], dy), px(*s[2], dy))))
+    return " ".join(d) + " Z"
+
+
+SVG_HEAD = '<svg xmlns="http://www.w3.org/2000/svg" width="620" height="430" viewBox="0 0 620 430">\n'
+METAL = ('<linearGradient id="m" x1="0%" y1="0%" x2="0%" y2="100%">'
+         '<stop offset="0" stop-color="{a}"/><stop offset="1" stop-color="{b}"/></linearGradient>')
+SHEET_TINTS = {1: ("#dfe6ea", "#b7c4cb"), 2: ("#dce5ec", "#b3c2cc"), 3: ("#e1e7e9", "#bac5c9"),
+               4: ("#dbe4ea", "#b0bfc8"), 5: ("#e0e6eb", "#b6c3cb")}
+# What is pressed into each cut piece, in sheet pixels, so a child sees what is being cut.
+PIECE_DETAILS = {
+    1: '<path d="M 120,230 Q 330,205 520,215 M 120,170 Q 330,195 520,185" fill="none" stroke="#9aaab3" stroke-width="6" stroke-linecap="round"/>',
+    2: '<path d="M 305,70 L 540,70 L 540,160 L 205,160 Z" fill="#a9bcc6" stroke="#8fa1ab" stroke-width="5" stroke-linejoin="round"/>'
+       '<rect x="450" y="215" width="70" height="20" rx="10" fill="#8fa1ab"/>'
+       '<path d="M 160,300 L 545,300" stroke="#9aaab3" stroke-width="5" stroke-linecap="round"/>',
+    3: '<rect x="215" y="130" width="190" height="150" rx="24" fill="#a9bcc6" stroke="#8fa1ab" stroke-width="5"/>'
+       '<path d="M 90,110 Q 320,90 545,120 M 90,300 Q 320,320 545,290" fill="none" stroke="#9aaab3" stroke-width="5" stroke-linecap="round"/>',
+    4: '<path d="M 245,70 L 320,70 L 320,130 L 180,130 Z M 375,70 L 375,130 L 440,130 Z" fill="#a9bcc6" stroke="#8fa1ab" stroke-width="5" stroke-linejoin="round"/>'
+       '<path d="M 345,130 L 345,290 M 60,150 L 555,150" stroke="#9aaab3" stroke-width="5" stroke-linecap="round"/>'
+       '<rect x="270" y="165" width="45" height="14" rx="7" fill="#8fa1ab"/><rect x="400" y="165" width="45" height="14" rx="7" fill="#8fa1ab"/>',
+    5: '<rect x="290" y="210" width="110" height="60" rx="10" fill="#a9bcc6" stroke="#8fa1ab" stroke-width="5"/>'
+       '<path d="M 175,130 Q 345,95 515,130" fill="none" stroke="#9aaab3" stroke-width="6" stroke-linecap="round"/>'
+       '<rect x="315" y="165" width="60" height="22" rx="11" fill="#8fa1ab"/>',
+}
+RIVETS = "".join('<circle cx="%d" cy="%d" r="7" fill="#8c9ba3"/>' % (x, y)
+                 for x in (22, 598) for y in (22, 215, 408))
+
+
+def write_sheet_pictures():
+    os.makedirs(SHEET_DIR, exist_ok=True)
+    files = {}
+    for s, (name, spec) in SHEETS.items():
+        sketch_dy, piece_dy = CODE_NUDGE.get(s, (0, 0))
+        a, b = SHEET_TINTS[s]
+        outline = svg_path(spec)
+        files["sheet%d" % s] = (
+            "<!-- raw sheet %d: metal with the %s's hole, which the cut piece covers -->\n" % (s, name)
+            + SVG_HEAD + "<defs>" + METAL.format(a=a, b=b) + "</defs>\n"
+            + '<path fill-rule="evenodd" fill="url(#m)" stroke="#263238" stroke-width="6" d="'
+            + "M 3,3 L 617,3 L 617,427 L 3,427 Z " + outline + '"/>\n'
+            + '<path d="M 20,60 L 70,20 M 560,420 L 610,380 M 30,400 L 80,360" stroke="#f4f7f9" stroke-width="6" stroke-linecap="round"/>\n'
+            + RIVETS + "\n</svg>\n")
+        files["cutsheet%d" % s] = (
+            "<!-- cut piece %d: the %s, the sheet's own metal until it drops away -->\n" % (s, name)
+            + SVG_HEAD + "<defs>" + METAL.format(a="#e9eef1", b="#c3ced4") + "</defs>\n"
+            + '<g transform="translate(0 %s)">\n' % r4(piece_dy * 100)
+            + '<path fill="url(#m)" stroke="#90a4ae" stroke-width="3" d="' + outline + '"/>\n'
+            + PIECE_DETAILS[s] + "\n</g>\n</svg>\n")
+        files["sketch%d" % s] = (
+            "<!-- cutting line %d: the %s's outline, dashed -->\n" % (s, name)
+            + SVG_HEAD + '<g transform="translate(0 %s)" fill="none" stroke-linejoin="round">\n' % r4(sketch_dy * 100)
+            + '<path stroke="#ffffff" stroke-width="12" d="' + outline + '"/>\n'
+            + '<path stroke="#073b4c" stroke-width="6" stroke-dasharray="16 10" d="' + outline + '"/>\n'
+            + "</g>\n</svg>\n")
+    for name, text in files.items():
+        with open(os.path.join(SHEET_DIR, name + ".svg"), "w") as f:
+            f.write(text)
+
+
+def main():
+    scene = {"objects": shared() + area_belt() + area_cutting() + area_frames()}
+    with open(SCENE_FILE, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    write_sheet_pictures()
+    for s, (name, spec) in SHEETS.items():
+        _, step = dots_along(spec, DOTS_PER_SHEET)
+        print("sheet %d (%s): dots %.2f apart" % (s, name, step))
+
+
+if __name__ == "__main__":
+    main()
