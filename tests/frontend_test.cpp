@@ -2,6 +2,8 @@
 // own scenes through the pointer and the back key.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
 #include "frontend/screens.h"
@@ -176,6 +178,47 @@ TEST_F(FinalTest, ACarNotYetChosenLeavesThePictureEmpty) {
   game.frame();
   EXPECT_EQ(game.find("car")->getComponent<SpriteRenderer>()->image, "");
   EXPECT_TRUE(game.log().contains("sprite 'TestDriver/car0' on 'car'"));
+}
+
+class ConsentTest : public ::testing::Test {
+ protected:
+  void start(std::optional<int> stored) {
+    if (stored) game.settings().set("ConsentSet", *stored);
+    ASSERT_TRUE(game.loadFile(fixturesDir() / "frontend" / "consent.json"));
+    game.frame();
+  }
+  void send(const char* operation) { game.world().send(*game.find("Consent"), operation); }
+  TestAdNetwork& ads() { return static_cast<TestAdNetwork&>(*game.world().adSdk()); }
+
+  HeadlessGame game{gameOptions()};
+};
+
+TEST_F(ConsentTest, WithoutAStoredChoiceThePanelAsksAndTheAnswerIsStoredBeforeTheAdsStart) {
+  for (const auto& [answer, stored] : {std::pair{"Accept", 1}, std::pair{"Decline", 0}}) {
+    HeadlessGame fresh(gameOptions());
+    ASSERT_TRUE(fresh.loadFile(fixturesDir() / "frontend" / "consent.json"));
+    fresh.frame();
+    ASSERT_NE(fresh.find("consentPanel"), nullptr);
+    auto& network = static_cast<TestAdNetwork&>(*fresh.world().adSdk());
+    EXPECT_EQ(network.initializeCalls(), 0);
+    fresh.world().send(*fresh.find("Consent"), answer);
+    EXPECT_EQ(fresh.settings().get("ConsentSet"), stored);
+    EXPECT_EQ(fresh.find("consentPanel"), nullptr);
+    EXPECT_EQ(network.initializeCalls(), 1);
+    fresh.seconds(1);
+    EXPECT_EQ(network.mediatedConsent(), std::optional<bool>(stored == 1));
+  }
+}
+
+TEST_F(ConsentTest, AStoredChoiceHidesThePanelAndStartsTheAdsAtOnce) {
+  start(0);
+  EXPECT_EQ(game.find("consentPanel"), nullptr);
+  EXPECT_EQ(ads().initializeCalls(), 1);
+  EXPECT_EQ(game.settings().get("ConsentSet"), 0);
+  send("ShowPrivacy");
+  EXPECT_NE(game.find("privacyPanel"), nullptr);
+  send("PrivacyOkay");
+  EXPECT_EQ(game.find("privacyPanel"), nullptr);
 }
 
 TEST(RateUsTest, YesStoresRatedOnlyWhenTheStorePageOpenedAndFreesNextEitherWay) {

@@ -217,7 +217,7 @@ void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float scre
     const SDL_FRect banner = toRect(ads.banner);
     SDL_SetRenderDrawColor(renderer_, 7, 59, 76, 235);
     SDL_RenderFillRectF(renderer_, &banner);
-    label(ads.bannerLabel, banner, banner.h * 0.5f);
+    label(ads.bannerLabel, banner, banner.h * 0.4f);
   }
   if (ads.fullScreen == AdOverlay::FullScreen::None) return;
   const SDL_FRect area = toRect(ads.fullScreenArea);
