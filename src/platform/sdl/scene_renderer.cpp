@@ -381,22 +381,52 @@ void SceneRenderer::submit() {
     }
     for (std::uint32_t q = item.firstQuad; q < item.firstQuad + item.quadCount; ++q) {
       const Quad& quad = quads_[q];
+      if (software_) {
+        addTiled(quad);
+        continue;
+      }
       const int base = static_cast<int>(vertices_.size());
       for (int c = 0; c < 4; ++c) {
         vertices_.push_back({quad.position[c], quad.color, quad.uv[c]});
-      }
-      // SDL's software renderer copies a quad that lines up with the pixel grid as a plain
-      // rectangle and gets a quarter turn wrong (the image comes out transposed); a shift far
-      // below a pixel keeps such a quad on the triangle path, which maps it right.
-      if (software_ && std::fabs(quad.position[1].x - quad.position[0].x) < 0.5f &&
-          quad.position[1].y != quad.position[0].y) {
-        vertices_[static_cast<std::size_t>(base) + 1].position.x += 1.0f / 64;
       }
       for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
     }
   }
   flush(batch);
+}
+
+void SceneRenderer::addTiled(const Quad& quad) {
+  // SDL's software renderer draws big triangles wrong (a picture the size of the view comes out
+  // garbled, a larger one crashes it), so a quad is cut into tiles of at most 256 pixels a
+  // side. It also copies a quad that lines up with the pixel grid as a rectangle with a quarter
+  // turn wrong (the image comes out transposed): a shift far below a pixel keeps each tile on
+  // the triangle path, which maps it right.
+  constexpr float kTileSide = 256;
+  auto length = [](SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  const int across = std::max(
+      1, static_cast<int>(std::ceil(length(quad.position[0], quad.position[1]) / kTileSide)));
+  const int down = std::max(
+      1, static_cast<int>(std::ceil(length(quad.position[0], quad.position[3]) / kTileSide)));
+  // Corners run 0 → 1 along one side and 0 → 3 along the other; a quad is a parallelogram.
+  auto at = [&](float u, float v, const SDL_FPoint* p) {
+    return SDL_FPoint{p[0].x + (p[1].x - p[0].x) * u + (p[3].x - p[0].x) * v,
+                      p[0].y + (p[1].y - p[0].y) * u + (p[3].y - p[0].y) * v};
+  };
+  for (int j = 0; j < down; ++j) {
+    for (int i = 0; i < across; ++i) {
+      const float u0 = static_cast<float>(i) / across, u1 = static_cast<float>(i + 1) / across;
+      const float v0 = static_cast<float>(j) / down, v1 = static_cast<float>(j + 1) / down;
+      const int base = static_cast<int>(vertices_.size());
+      for (const auto& [u, v] :
+           {std::pair{u0, v0}, std::pair{u1, v0}, std::pair{u1, v1}, std::pair{u0, v1}}) {
+        vertices_.push_back({at(u, v, quad.position), quad.color, at(u, v, quad.uv)});
+      }
+      vertices_[static_cast<std::size_t>(base) + 1].position.x += 1.0f / 64;
+      for (int k : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + k);
+    }
+  }
 }
 
 void SceneRenderer::flush(SDL_Texture* texture) {

@@ -83,6 +83,8 @@ class SceneRenderer {
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
   void submit();
+  /// Adds QUAD cut into tiles, for the software renderer.
+  void addTiled(const Quad& quad);
   /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
   void drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight);
   void flush(SDL_Texture* texture);
