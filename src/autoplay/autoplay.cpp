@@ -1,5 +1,8 @@
 #include "autoplay/autoplay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "autoplay/planners.h"
 #include "platform/camera.h"
 #include "platform/colliders.h"
@@ -45,6 +48,15 @@ void Autoplay::tap(Vec3 at) {
   const Vec2 screen = toScreen(at);
   frames_.push_back({{-1, PointerPhase::Down, screen}});
   frames_.push_back({});
+  frames_.push_back({{-1, PointerPhase::Up, screen}});
+}
+
+void Autoplay::hold(Vec3 at, double seconds) {
+  const Vec2 screen = toScreen(at);
+  const long frames = std::max(1L, std::lround(seconds * 60));
+  frames_.push_back({{-1, PointerPhase::Down, screen}});
+  for (long i = 1; i < frames; ++i)
+    frames_.push_back({});
   frames_.push_back({{-1, PointerPhase::Up, screen}});
 }
 

@@ -29,6 +29,9 @@ class Autoplay {
   // The gestures, as the scene planners use them; each is queued behind the one in progress.
   /// Finger down at a world point, held two frames, up.
   void tap(Vec3 at);
+  /// Finger down at a world point, kept there SECONDS (in 60 Hz frames, as the tap's), up: a
+  /// press that lasts, for buttons that act while held.
+  void hold(Vec3 at, double seconds);
   /// Finger down at the first point, through the others (FRAMES_PER_LEG frames each), up.
   void drag(const std::vector<Vec3>& path, int framesPerLeg = 12);
   /// Does nothing for SECONDS of game time.

@@ -41,6 +41,8 @@ void planNextGesture(Autoplay& player, int scene) {
   switch (scene) {
     case SceneIndex::MainMenu:
       return planMenu(player);
+    case SceneIndex::BodyShop:
+      return planBodyShop(player);
     case SceneIndex::Final:
       return planFinal(player);
     default:

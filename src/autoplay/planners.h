@@ -9,4 +9,7 @@ class Autoplay;
 /// Queues the next gesture for SCENE; a scene with nothing to do just pauses.
 void planNextGesture(Autoplay& player, int scene);
 
+/// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
+void planBodyShop(Autoplay& player);
+
 }  // namespace cw

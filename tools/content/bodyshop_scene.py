@@ -93,14 +93,48 @@ def comp(kind, enabled=True, **fields):
     return c
 
 
-def box_of(size, pivot, depth=1):
+def box_of(size, pivot, enabled=True):
     """The collider that covers a sprite of SIZE drawn around PIVOT."""
     w, h = size
-    return box((w, h, depth), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0))
+    return box((w, h, 1), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0), enabled=enabled)
 
 
 def particles(**fields):
     return comp("ParticleSystem", **fields)
+
+
+# ---- Backdrops: wall tiles and pale pieces, no outlines, drawn behind everything ---------------
+#
+# Six wall tiles (6.8 wide) run from x -20.4 to 20.4 under the three views; the pieces on them
+# tell the areas apart: gantry columns and the jig under the lower body (belt), the cutting
+# station's frame and trough (cutting), the conveyor, the items' lift and the hammer's shelf
+# (frame bench). (name, image, centre x, centre y, width, height)
+BACKDROP = [
+    *[("wall%d" % (i + 1), "wall", -17.0 + 6.8 * i, 0, 6.8, 7.68) for i in range(6)],
+    ("bg_column1", "column", -20.13, 0.645, 0.38, 6.39),
+    ("bg_column2", "column", -7.07, 0.645, 0.38, 6.39),
+    ("bg_pipes", "pipes", -18.85, 0.44, 1.9, 4.4),
+    ("bg_window1", "window", -14.95, 0.94, 2.1, 1.5),
+    ("bg_window2", "window", -12.15, 0.94, 2.1, 1.5),
+    ("bg_window3", "window", -9.35, 0.94, 2.1, 1.5),
+    ("bg_jig", "jig", -12.5, -2.47, 8.2, 0.44),
+    ("bg_station", "station", -0.05, 0.34, 7.8, 5.8),
+    ("bg_toolboard1", "toolboard", -5.4, 1.39, 2.0, 1.9),
+    ("bg_window4", "window", 5.4, 1.09, 2.1, 1.5),
+    ("bg_trough", "trough", -0.05, -2.355, 6.9, 0.39),
+    ("bg_window5", "window", 12.5, 1.64, 2.1, 1.5),
+    ("bg_window6", "window", 15.4, 1.64, 2.1, 1.5),
+    ("bg_conveyor", "conveyor", 15.1, 3.23, 10.0, 0.4),
+    ("bg_lift", "lift", 9.6, -1.395, 2.2, 2.31),
+    ("bg_shelf", "shelf", 18.3, -0.28, 2.4, 0.6),
+    ("bg_toolboard2", "toolboard", 19.3, 1.65, 2.0, 1.9),
+]
+
+
+def backdrop():
+    return [obj(name, (x, y, 10),
+                comps=[sprite("bg/" + image, (w, h), -20 if image == "wall" else -19)])
+            for name, image, x, y, w, h in BACKDROP]
 
 
 # ---- Area 1: the belt, the first robot arm, its buttons, the cabin and the lever ---------------
@@ -109,9 +143,10 @@ def particles(**fields):
 # the magnet's origin, parts 5-10 0.358 higher (the code's hang offsets), so each part's pivot
 # is put that far above its top edge. On the belt (top at y -2.0) the parts then stand on the
 # belt at their arrival heights (-0.84 for 1-6, -1.1 for 7-10), which is what fixes their
-# heights. The outlines "part<k>a" use the same picture and pivot, so a part that settles at
-# its outline's position covers it exactly. They build the lower body of a car on the jig:
-# bumpers 5 and 6 at the ends, blocks 1-4 between them, panels 7-10 on top.
+# heights (parts/part<k>.svg are drawn at these sizes). The outlines "part<k>a" use the same
+# picture and pivot, so a part that settles at its outline's position covers it exactly. They
+# build the lower body of a car on the jig: bumpers 5 and 6 at the ends, blocks 1-4 between
+# them, panels 7-10 on top of the blocks.
 
 BELT_TOP = -2.0
 JIG_TOP = -2.25
@@ -121,44 +156,57 @@ LOWER_PARTS = {  # k: (width, outline x, row)
     7: (1.45, -14.675, "panel"), 8: (1.45, -13.225, "panel"), 9: (1.45, -11.775, "panel"),
     10: (1.45, -10.325, "panel"),
 }
-ROW_TOP = {"block": JIG_TOP + 1.16, "bumper": JIG_TOP + 0.8, "panel": JIG_TOP + 1.16 + 0.54}
 PART_WAIT_X = -23            # upstream on the belt, out of sight
+
+
+def hang(k):
+    return 0.358 if k >= 5 else 0.0
+
+
+def arrive_y(k):
+    return -1.1 if k >= 7 else -0.84
+
+
+def height(k):
+    return round(arrive_y(k) - hang(k) - BELT_TOP, 3)
+
+
+ROW_TOP = {"block": JIG_TOP + height(1), "bumper": JIG_TOP + height(5),
+           "panel": JIG_TOP + height(1) + height(7)}
 
 
 def lower_part(k):
     width, outline_x, row = LOWER_PARTS[k]
-    hang = 0.358 if k >= 5 else 0.0
-    arrive_y = -1.1 if k >= 7 else -0.84
-    height = round(arrive_y - hang - BELT_TOP, 3)
-    size = (width, height)
-    pivot = (0.5, 1 + hang / height)
+    size = (width, height(k))
+    pivot = (0.5, 1 + hang(k) / height(k))
     image = "parts/part%d" % k
-    part = obj("part%d" % k, (PART_WAIT_X, arrive_y, 0), tag="parts", comps=[
-        sprite(image, size, 12, pivot),
-        dict(box_of(size, pivot), enabled=False)])
-    outline = obj("part%da" % k, (outline_x, ROW_TOP[row] + hang, 1), tag="partsfixed", comps=[
-        sprite(image, size, 10, pivot, HIDDEN),
-        dict(box_of(size, pivot), enabled=False)])
+    part = obj("part%d" % k, (PART_WAIT_X, arrive_y(k), 0), tag="parts", comps=[
+        sprite(image, size, 12, pivot), box_of(size, pivot, enabled=False)])
+    outline = obj("part%da" % k, (outline_x, ROW_TOP[row] + hang(k), 1), tag="partsfixed", comps=[
+        sprite(image, size, 10, pivot, HIDDEN), box_of(size, pivot, enabled=False)])
     return part, outline
 
 
-# The arms: "hook" (the carriage) rides at local y 2.03 under the rail; "rod" moves up and down
-# in it; the magnet hangs at the rod's foot, its face (where things hang) at its origin. The
-# first arm's magnet is 1.4 below the rod's origin, so that at the rod's lowest (-2.09) it
-# reaches the parts on the belt; the second arm's is 0.33 below, see area 3.
+# The arms: "hook" (the carriage) hangs from the rail at y 2.9 with its bottom edge at its origin
+# (local y 2.03); "rod" moves up and down through it; the magnet hangs at the rod's foot, its
+# face (where things hang) at its origin. The first arm's magnet is 1.4 below the rod's origin,
+# so that at the rod's lowest (-2.09) it reaches the parts on the belt; the second arm's is 0.33
+# below (see area 3), and with its rod all the way up it disappears into the carriage. Drawn
+# back to front: rod, magnet, carried item (area 3), carriage, rail.
 CARRIAGE_Y = 2.03
 
 
 def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_y, magnet_box,
               rail_x, active):
     magnet = obj(magnet_name, (0, magnet_y, 0), comps=[
-        sprite("arm/magnet", (0.9, 0.36), 6, (0.5, 0)),
+        sprite("arm/magnet", (0.9, 0.36), 3, (0.5, 0)),
         box(*magnet_box, trigger=True), body(), comp("robotarm_col")])
-    rod = obj("rod", (0, 0.84, 0), comps=[sprite(rod_image, rod_size, 3, rod_pivot)],
+    rod = obj("rod", (0, 0.84, 0), comps=[sprite(rod_image, rod_size, 2, rod_pivot)],
               children=[magnet])
-    hook = obj("hook", (hook_x, CARRIAGE_Y, 0), comps=[sprite("arm/carriage", (1.2, 0.8), 5)],
+    hook = obj("hook", (hook_x, CARRIAGE_Y, 0),
+               comps=[sprite("arm/carriage", (1.2, 0.8), 5, (0.5, 0))],
                children=[rod])
-    rail = obj(root + "_rail", (rail_x, 2.5, 0.2), comps=[sprite("arm/rail", (14.2, 0.3), 4)])
+    rail = obj(root + "_rail", (rail_x, 2.9, 0.2), comps=[sprite("arm/rail", (13.8, 0.24), 6)])
     return obj(root, children=[rail, hook], active=active)
 
 
@@ -180,7 +228,7 @@ def arrow_panel(name, pos, live, active):
             sprite("ui/hint_arrow", (0.7, 0.56), 10), comp("ArrowEffect")])
         buttons.append(obj(button, (x, 0, 0), children=[arrow], comps=[
             sprite("ui/arrow_button", (BUTTON, BUTTON), 9),
-            dict(box((BUTTON, BUTTON, 0.2)), enabled=live),
+            box((BUTTON, BUTTON, 0.2), enabled=live),
             comp("VorlButton", enabled=live, targetObject="Cutting", TouchDown=down, TouchUp=up,
                  buttonDownSound="btn_down", buttonPressedSound="btn_up")]))
     return obj(name, pos, active=active, comps=[sprite("ui/console", (5.9, 1.45), 8)],
@@ -239,14 +287,13 @@ def area_belt():
                                         comps=[sprite("robot/claw", (0.5, 0.45), 10, (0.5, 0.1))])])])])
     lever_pivot = (0.14, 0.5)
     return [
-        obj("backdrop_belt", (-13.6, 0, 10), comps=[sprite("bg/belt", (13.6, 7.68), -20)]),
         belt, *parts, *outlines,
         robot_arm("rodhook1", -15.0, "arm/rod_long", (0.24, 3.7), (0.5, 1.1 / 3.7), "magnetCol",
-                  -1.4, ((0.6, 0.4, 3),), -13.6, True),
-        arrow_panel("controller1", (-12.175, -3.17, 1), True, True),
-        obj("cabin_rail", (-13.6, 3.76, 0.2), comps=[sprite("arm/cabin_rail", (13.8, 0.16), 4)]),
-        obj("box", (-12.0, 3.15, 0), comps=[
-            sprite("arm/cabin", (1.5, 1.05), 7), box((1.5, 1.05, 1)), comp("box_move")]),
+                  -1.4, ((0.6, 0.4, 3),), -13.7, True),
+        arrow_panel("controller1", (-12.175, -3.1, 1), True, True),
+        obj("cabin_rail", (-13.6, 3.8, 0.2), comps=[sprite("arm/cabin_rail", (13.6, 0.12), 6)]),
+        obj("box", (-12.0, 3.36, 0), comps=[
+            sprite("arm/cabin", (1.5, 0.85), 7), box((1.5, 0.85, 1)), comp("box_move")]),
         obj("lever_base", (-8.85, -3.3, 0.1), comps=[sprite("arm/lever_base", (0.7, 0.6), 6)]),
         obj("arrow", (-8.85, -3.3, 0), comps=[
             sprite("arm/lever", (1.1, 0.4), 7, lever_pivot),
@@ -272,8 +319,8 @@ DOT1 = (2.4, -0.25)
 CODE_NUDGE = {3: (0.03, 0.04), 4: (0.12, 0.11)}   # sheet: (sketch y, cut piece y), from the code
 
 # Each outline: its name, then the corners (x, y, corner radius), anticlockwise from DOT1,
-# which lies on a straight edge. A big radius (20) turns a flat corner into a gentle bulge. "arch" inserts a wheel arch (centre x, y, radius) into the
-# bottom edge as a row of points.
+# which lies on a straight edge. A big radius (20) turns a flat corner into a gentle bulge;
+# "arch" inserts a wheel arch (centre x, y, radius) into the bottom edge as a row of points.
 SHEETS = {
     1: ("hood", [DOT1 + (0,), (2.4, 1.3, 0.3), (-1.5, 1.0, 0.35), (-2.2, 0.65, 0.45),
                  (-2.2, -0.95, 0.45), (-1.5, -1.3, 0.35), (2.4, -1.6, 0.3)]),
@@ -293,10 +340,10 @@ SHEETS = {
 DOTS_PER_SHEET = 25
 
 
-def corners(spec):
+def corners(shape):
     """The outline's corner list with the arches expanded into points (radius 0)."""
     out = []
-    for c in spec:
+    for c in shape:
         if c[0] == "arch":
             _, cx, cy, r = c
             out.append((cx - r, cy, 0))
@@ -308,10 +355,10 @@ def corners(spec):
     return out
 
 
-def outline_segments(spec):
+def outline_segments(shape):
     """The outline as ("L", end) and ("Q", control, end) pieces from DOT1 back to DOT1: each
     rounded corner becomes a quadratic curve with the corner as its control point."""
-    pts = corners(spec)
+    pts = corners(shape)
     n = len(pts)
     segs = []
     for i in range(1, n + 1):
@@ -347,9 +394,9 @@ def polyline(segs, start):
     return pts
 
 
-def dots_along(spec, count):
+def dots_along(shape, count):
     """COUNT points at equal steps along the closed outline, the first at DOT1."""
-    pts = polyline(outline_segments(spec), DOT1)
+    pts = polyline(outline_segments(shape), DOT1)
     lengths = [math.dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
     total = sum(lengths)
     out, walked, i = [], 0.0, 0
@@ -387,7 +434,6 @@ def area_cutting():
                     (HOOK_DOWN[1] - hanger_rect[1]) / hanger_size[1])
     gun_pivot = (10 / 195, 1 - 10 / 180)          # the nozzle's tip, px (10, 10) of 195 x 180
     return [
-        obj("backdrop_table", (0.1, 0, 10), comps=[sprite("bg/table", (14.0, 7.68), -20)]),
         obj("hook1", HOOK_UP, children=[
             obj("hangers", comps=[sprite("sheet/hangers", hanger_size, 4, hanger_pivot)]),
             obj("sheet1", comps=[sprite("sheet/sheet1", size, 5, pivot)]),
@@ -403,7 +449,7 @@ def area_cutting():
                 obj("flare", (0, 0, -0.1), comps=[particles(
                     burst=12, rate=90, duration=1, looping=True, lifetime=0.35, speed=2.8,
                     spread=360, gravity=5, startSize=0.12, endSize=0.02,
-                    startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=45)])]),
+                    startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=55)])]),
     ]
 
 
@@ -422,10 +468,10 @@ SET_POS = (LIFT_X, RISE_TOP - 3.27, 0)
 ITEM_H = 1.3
 FRAME_PARKED = (17.44, 8.21, -1)
 FRAME_DOWN = {1: (17.44, 2.05, -1), 2: (17.44, 0.71, -1), 3: (17.44, 0.71, -1)}
-FRAME_RECT = {1: (10.2, -2.3, 18.0, 4.3), 2: (10.9, -2.35, 17.5, 4.3), 3: (10.2, -2.35, 16.6, 4.3)}
+FRAME_RECT = {1: (10.2, -2.3, 18.0, 4.3), 2: (10.9, -2.35, 17.5, 4.3), 3: (11.7, -2.35, 18.1, 4.3)}
 ITEMS = {  # n: (frame, width, place = top centre on the frame, rotation while it waits)
     1: (1, 1.8, (14.8, -0.62), 0), 2: (1, 2.2, (11.6, -0.92), 0),
-    3: (2, 2.2, (14.2, -0.72), 10), 4: (3, 2.2, (13.4, -0.7), 6),
+    3: (2, 2.2, (14.2, -0.72), 10), 4: (3, 2.2, (14.9, -0.62), 6),
 }
 ZONE_Y = (-1.8, -1.15)        # bottom and top of every drop zone, below the magnet's reach
 
@@ -447,12 +493,13 @@ def seam(points, count):
 
 # Weld jobs: frame, first dot, the seam (world, frame down) and its number of dots. The seams
 # run along the items' lower edges, where the hammer lands; job 1 ends at the far right, away
-# from job 2 on the same frame.
+# from job 2 on the same frame. The fourth hammer knocks where it is let in (its head about 1.3
+# left of the drop window's right edge, x 16.38), so item 4 sits there on frame 3.
 WELD_JOBS = [
     (1, 1, [(14.2, -1.85), (15.55, -1.85)], 4),
     (1, 5, [(10.85, -2.14), (12.5, -2.14)], 4),
     (2, 9, [(13.3, -1.0), (13.3, -1.93), (15.1, -1.93), (15.1, -1.0)], 9),
-    (3, 18, [(12.65, -1.93), (14.15, -1.93)], 4),
+    (3, 18, [(14.15, -1.85), (15.65, -1.85)], 4),
 ]
 
 
@@ -478,7 +525,7 @@ def area_frames():
                     box((0.45, 0.45, 3), trigger=True, enabled=False), body(), comp("dots_col")])
                 for i, (x, y) in enumerate(seam(line, count))]))
         frames.append(obj("carframe%d" % c, FRAME_PARKED, active=False, children=sets,
-                          comps=[sprite("frames/carframe%d" % c, size, 2, pivot)]))
+                          comps=[sprite("frames/carframe%d" % c, size, 1, pivot)]))
 
     item_sets = []
     for c in (1, 2, 3):
@@ -488,7 +535,7 @@ def area_frames():
                 continue
             size, pivot = (width, ITEM_H), (0.5, 1)
             children.append(obj("caritem%d" % n, rot=(0, 0, turn) if turn else None, tag="carparts",
-                                comps=[sprite("items/caritem%d" % n, size, 14, pivot),
+                                comps=[sprite("items/caritem%d" % n, size, 4, pivot),
                                        box((width, ITEM_H + 0.1, 1), (0, -(ITEM_H - 0.1) / 2, 0),
                                            enabled=False)]))
         for n, (frame, width, place, turn) in ITEMS.items():
@@ -506,10 +553,9 @@ def area_frames():
     # down to level, where the head's face is 1.3 left of and 0.32 below the origin.
     hammer_size, hammer_pivot = (1.74, 1.35), (1.56 / 1.74, 0.17 / 1.35)
     return [
-        obj("backdrop_bench", (13.6, 0, 10), comps=[sprite("bg/bench", (13.6, 7.68), -20)]),
         robot_arm("rodhook2", 8.04, "arm/rod_short", (0.24, 3.0), (0.5, 0.05 / 3.0), "magCol",
-                  -0.33, ((0.5, 0.3, 3), (0, 0.15, 0)), 13.6, False),
-        arrow_panel("controller2", (13.6, -3.17, 1), False, False),
+                  -0.33, ((0.5, 0.3, 3), (0, 0.15, 0)), 13.7, False),
+        arrow_panel("controller2", (13.6, -3.1, 1), False, False),
         *frames, *item_sets,
         obj("lift_front", (LIFT_X, -3.2, 0.3), comps=[sprite("frames/lift_front", (1.9, 1.3), 15)]),
         obj("hammer", (23, 2, 1), comps=[
@@ -572,9 +618,9 @@ def px(x, y, dy=0.0):
     return "%s,%s" % (r4((x - left) * 100), r4((top - y - dy) * 100))
 
 
-def svg_path(spec, dy=0.0):
+def svg_path(shape, dy=0.0):
     d = ["M " + px(*DOT1, dy)]
-    for s in outline_segments(spec):
+    for s in outline_segments(shape):
         d.append(("L " + px(*s[1], dy)) if s[0] == "L" else ("Q %s %s" % (px(*s[1], dy), px(*s[2], dy))))
     return " ".join(d) + " Z"
 
@@ -606,10 +652,10 @@ RIVETS = "".join('<circle cx="%d" cy="%d" r="7" fill="#8c9ba3"/>' % (x, y)
 def write_sheet_pictures():
     os.makedirs(SHEET_DIR, exist_ok=True)
     files = {}
-    for s, (name, spec) in SHEETS.items():
+    for s, (name, shape) in SHEETS.items():
         sketch_dy, piece_dy = CODE_NUDGE.get(s, (0, 0))
         a, b = SHEET_TINTS[s]
-        outline = svg_path(spec)
+        outline = svg_path(shape)
         files["sheet%d" % s] = (
             "<!-- raw sheet %d: metal with the %s's hole, which the cut piece covers -->\n" % (s, name)
             + SVG_HEAD + "<defs>" + METAL.format(a=a, b=b) + "</defs>\n"
@@ -635,13 +681,13 @@ def write_sheet_pictures():
 
 
 def main():
-    scene = {"objects": shared() + area_belt() + area_cutting() + area_frames()}
+    scene = {"objects": shared() + backdrop() + area_belt() + area_cutting() + area_frames()}
     with open(SCENE_FILE, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")
     write_sheet_pictures()
-    for s, (name, spec) in SHEETS.items():
-        _, step = dots_along(spec, DOTS_PER_SHEET)
+    for s, (name, shape) in SHEETS.items():
+        _, step = dots_along(shape, DOTS_PER_SHEET)
         print("sheet %d (%s): dots %.2f apart" % (s, name, step))
 
 

@@ -50,9 +50,11 @@ constexpr Vec3 kGunPulse{0.9f, 0.9f, 0.9f};
 struct SheetLayout {
   std::optional<Vec3> sketch, cutPiece;
 };
-constexpr SheetLayout kSheetLayouts[kSheetCount] = {
-    {}, {}, {Vec3{0, 0.03f, 0}, Vec3{0, 0.04f, 0}}, {Vec3{0, 0.12f, 0}, Vec3{0, 0.11f, 0}},
-    {Vec3{0, 0, 0}, Vec3{0, 0, 0}}};
+constexpr SheetLayout kSheetLayouts[kSheetCount] = {{},
+                                                    {},
+                                                    {Vec3{0, 0.03f, 0}, Vec3{0, 0.04f, 0}},
+                                                    {Vec3{0, 0.12f, 0}, Vec3{0, 0.11f, 0}},
+                                                    {Vec3{0, 0, 0}, Vec3{0, 0, 0}}};
 // The hook's three pictures and their resources, the sheet number appended.
 constexpr std::pair<const char*, const char*> kSheetPictures[] = {
     {"sheet1", "CarAssembling/sheet/sheet"},
@@ -64,10 +66,10 @@ constexpr Color kDotFaded{0.24f, 1, 0.01f, 0};
 
 // The frame phase: frame c slides in, a car item rises into the arm's reach, a finished frame
 // leaves upwards.
-constexpr Slide kFrameIn[] = {{Motion::Move, {17.44f, 2.05f, -1}, 1, 0, Ease::Linear},
-                              {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear},
-                              {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear}};
 constexpr int kFrameCount = 3;
+constexpr Slide kFrameIn[kFrameCount] = {{Motion::Move, {17.44f, 2.05f, -1}, 1, 0, Ease::Linear},
+                                         {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear},
+                                         {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear}};
 constexpr Slide kItemRises{Motion::LocalMove, {0, 3.27f, 0}, 1, 0, Ease::Linear};
 constexpr Slide kFrameOut{Motion::Move, {17.44f, 8.21f, 1}, 0.7f, 0, Ease::Linear};
 
@@ -83,10 +85,6 @@ constexpr float kKnockSeconds = 1;
 constexpr Slide kNextIn{Motion::Move, {19.09f, 0, 1}, 0.7f, 0, Ease::OutElastic};
 
 constexpr const char* kHintArrows[] = {"left", "right", "top", "bottom"};
-
-std::string numbered(const char* prefix, int n) {
-  return prefix + std::to_string(n);
-}
 
 void placeGrip(const Component& caller, SceneObject& tool, Vec3 center, Vec3 size) {
   if (auto* grip = componentOf<BoxCollider>(caller, &tool)) {
@@ -149,9 +147,8 @@ SceneObject* Cutting::named(std::string_view name) const {
 }
 
 SceneObject* Cutting::sheetDots(int s) const {
-  static constexpr ObjectId Cutting::*kSets[kSheetCount] = {&Cutting::set1, &Cutting::set2,
-                                                            &Cutting::set3, &Cutting::set4,
-                                                            &Cutting::set5};
+  static constexpr ObjectId Cutting::*kSets[kSheetCount] = {
+      &Cutting::set1, &Cutting::set2, &Cutting::set3, &Cutting::set4, &Cutting::set5};
   if (s < 1 || s > kSheetCount) return nullptr;
   return referencedObject(*this, this->*kSets[s - 1], numbered("set", s));
 }
@@ -294,7 +291,8 @@ void Cutting::dragGun() {
   gun->addComponent<gun_drag>();
   placeGrip(*this, *gun, kGunGripCenter, kGunGripSize);
   pulse(*gun, kGunPulse);
-  if (SceneObject* set = sheetDots(sheetCount)) setColliderEnabled(*this, dotOf(*this, *set, dot), true);
+  if (SceneObject* set = sheetDots(sheetCount))
+    setColliderEnabled(*this, dotOf(*this, *set, dot), true);
 }
 
 void Cutting::gunPos() {
@@ -359,10 +357,10 @@ void Cutting::beginFramePhase() {
 void Cutting::moveArm(const ArmTravel& travel) {
   SceneObject* part = named(travel.part);
   if (!part) return;
-  const Vec2 end = GameManager::Instance().rodHookCheck
-                       ? travel.firstArm
-                       : Vec2{travel.secondArmX,
-                              travel.secondArmY.value_or(part->localPosition().y)};
+  const Vec2 end =
+      GameManager::Instance().rodHookCheck
+          ? travel.firstArm
+          : Vec2{travel.secondArmX, travel.secondArmY.value_or(part->localPosition().y)};
   Tweens& tweens = world().tweens();
   tweens.hashResume(*part);
   tweens.moveTo(*part, {{"x", end.x},

@@ -30,8 +30,8 @@ struct ArmTravel {
   const char* endOfTravel;  // the operation the arrival sends to "Cutting"
 };
 
-inline constexpr ArmTravel kArmLeft{"hook", {-19.3f, 2.03f}, 8.04f, std::nullopt, 2.5f,
-                                    "leftPause"};
+inline constexpr ArmTravel kArmLeft{"hook", {-19.3f, 2.03f}, 8.04f, std::nullopt,
+                                    2.5f,   "leftPause"};
 inline constexpr ArmTravel kArmRight{"hook", {-7.8f, 2.03f}, 17.3f, std::nullopt, 3, "rightPause"};
 inline constexpr ArmTravel kArmDown{"rod", {0, -2.09f}, 0, -2.7f, 1, "downPause"};
 inline constexpr ArmTravel kArmUp{"rod", {0, 0.84f}, 0, 0.84f, 1, "upPause"};

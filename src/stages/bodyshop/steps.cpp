@@ -21,6 +21,14 @@ Tween start(Tweens& tweens, SceneObject& object, const Slide& slide) {
   return tweens.rotate(object, slide.to, slide.time, RotateMode::Fast);
 }
 
+void switchPanel(const Component& caller, SceneObject& panel, bool on) {
+  for (int i = 0; i < panel.childCount(); ++i) {
+    SceneObject* button = panel.child(i);
+    setColliderEnabled(caller, button, on);
+    if (auto* tap = componentOf<VorlButton>(caller, button)) tap->setEnabled(on);
+  }
+}
+
 }  // namespace
 
 void play(Component& receiver, SceneObject* object, const Slide& slide,
@@ -69,18 +77,6 @@ void click(const Component& caller) {
   SoundManager::RandomEffect(caller, &SoundManager::arrayRandomSounds);
 }
 
-namespace {
-
-void switchPanel(const Component& caller, SceneObject& panel, bool on) {
-  for (int i = 0; i < panel.childCount(); ++i) {
-    SceneObject* button = panel.child(i);
-    setColliderEnabled(caller, button, on);
-    if (auto* tap = componentOf<VorlButton>(caller, button)) tap->setEnabled(on);
-  }
-}
-
-}  // namespace
-
 void switchOnPanel(const Component& caller, SceneObject& panel) {
   switchPanel(caller, panel, true);
 }
@@ -97,7 +93,7 @@ void pulse(SceneObject& object, Vec3 to) {
 }
 
 SceneObject* dotOf(const Component& caller, SceneObject& set, int n) {
-  const std::string name = "dot" + std::to_string(n);
+  const std::string name = numbered("dot", n);
   SceneObject* dot = set.findChild(name);
   if (!dot) {
     caller.log().error(std::string(caller.type().name) + " on '" + caller.object().name() +

@@ -1,11 +1,12 @@
 // The small steps the body shop's controller, tool handles and triggers share: one row of a
 // choreography table played on an object, the feedback bursts (hits, task hits, cheer, click),
-// switching an arrow-button panel on and off, a waiting tool's pulse, tints, and finding a dot
-// inside its own set. Every look-up goes through core/lookup.h: missing content costs one error
-// line and skips the step.
+// switching an arrow-button panel on and off, a waiting tool's pulse, tints, numbered names, and
+// finding a dot inside its own set. Every look-up goes through core/lookup.h: missing content costs
+// one error line and skips the step.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/easing.h"
@@ -66,6 +67,11 @@ void switchOffArmPanel(const Component& caller, SceneObject& panel);
 
 /// Scales OBJECT to TO in 0.5 s, over and over from the start: a tool waiting to be taken.
 void pulse(SceneObject& object, Vec3 to);
+
+/// A name built of PREFIX and a number, as the stage names its parts: ("part", 3) is "part3".
+inline std::string numbered(std::string_view prefix, int n) {
+  return std::string(prefix) + std::to_string(n);
+}
 
 /// Dot N of the dot set SET, "dot" + N among its children; nullptr after an error line. The
 /// sheet-dot sets and the weld-dot sets use the same names, so a dot is never looked up by name

@@ -18,12 +18,8 @@ namespace {
 constexpr Color kDotCut{0.24f, 1, 0.01f, 1};
 constexpr float kDotCutSeconds = 0.3f;
 
-std::string numbered(const char* prefix, int n) {
-  return prefix + std::to_string(n);
-}
-
-// How lower part k hangs under the first arm's magnet: parts 7 to 10 upright and a little
-// lower, 5 and 6 as low with their tilt, 1 to 4 at the magnet itself.
+// Where lower part k hangs on the first arm's magnet: parts 7 to 10 set upright 0.358 above its
+// origin, 5 and 6 as high with their tilt, 1 to 4 at the origin itself.
 void hangUnderMagnet(SceneObject& part, int k) {
   if (k >= 7 && k <= kLowerPartCount) {
     part.setLocalEulerAngles({0, 0, 0});
