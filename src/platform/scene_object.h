@@ -84,7 +84,10 @@ class SceneObject {
   Vec3 transformPoint(Vec3 local) const;
   const WorldPose& worldPose() const;
   /// Bumped whenever the world pose may have changed (own or a parent's change).
-  std::uint64_t poseVersion() const { return worldPose(), poseVersion_; }
+  std::uint64_t poseVersion() const {
+    worldPose();  // brings the version up to date
+    return poseVersion_;
+  }
 
   // Components.
   template <class T>

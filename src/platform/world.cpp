@@ -68,7 +68,7 @@ void World::unindexName(SceneObject& object) {
 }
 
 SceneObject* World::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
   SceneObject* best = nullptr;
   for (ObjectId id : it->second) {

@@ -69,7 +69,8 @@ class World {
   SceneObject* get(ObjectId id) const {
     if (!id || id.index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[id.index];
-    if (slot.generation != id.generation || !slot.object || slot.object->destroyed()) return nullptr;
+    if (slot.generation != id.generation || !slot.object || slot.object->destroyed())
+      return nullptr;
     return slot.object.get();
   }
   /// The first active object of this name, in hierarchy order; nullptr when none.
@@ -197,7 +198,14 @@ class World {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<ObjectId> roots_;
-  std::unordered_map<std::string, std::vector<ObjectId>> byName_;
+  // Looked up by string_view, so a find by name allocates nothing.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
 
   std::uint32_t nextComponentSerial_ = 1;
   std::vector<Component*> awakeQueue_;
