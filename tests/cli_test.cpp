@@ -117,6 +117,28 @@ TEST(CliTest, TheAutoplayPlayerGetsFromTheMenuToTheBodyShopAndTheSecondRunIsALat
   EXPECT_NE(slurp(dir / "second.log").find("2nd Time Play"), std::string::npos);
 }
 
+TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
+  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-playthrough";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string command = std::string(CARWORKS_BINARY) + " --headless --autoplay --content " +
+                              contentDir().string() + " --until-scene 3 --seconds 600 --settings " +
+                              (dir / "settings.json").string() + " --log " +
+                              (dir / "out.log").string() + " 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const std::string log = slurp(dir / "out.log");
+  std::size_t at = 0;
+  for (const char* step :
+       {"1st Time Play", "test ads: interstitial shown", "lower parts done", "cutting end",
+        "first frame out", "all frames fixed, scene end", "scene 3 requested"}) {
+    const std::size_t found = log.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step;
+    at = found;
+  }
+  EXPECT_EQ(log.find("error"), std::string::npos);
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";
