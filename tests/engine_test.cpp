@@ -2,6 +2,7 @@
 // destruction, messages, timed calls and sequences, transforms.
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
 #include "test_support.h"
@@ -227,6 +228,36 @@ TEST(MathTest, EulerAnglesSurviveTheQuaternionRoundTrip) {
     const float same = std::fabs(q1.x * q2.x + q1.y * q2.y + q1.z * q2.z + q1.w * q2.w);
     EXPECT_NEAR(same, 1, 1e-5) << e.x << " " << e.y << " " << e.z;
   }
+}
+
+TEST_F(EngineTest, SpritesAndSoundsKeepTheStateTheStagesRead) {
+  SceneObject& o = world.createObject("spot");
+  auto* sprite = o.addComponent<SpriteRenderer>();
+  for (int i = 0; i < 100; ++i)
+    sprite->color.a -= 0.007f;  // a welding spot fading step by step
+  float expected = 1;
+  for (int i = 0; i < 100; ++i)
+    expected -= 0.007f;
+  EXPECT_EQ(sprite->color.a, expected);  // stored as written, below zero too
+  sprite->frames = {"Buttons/up", "Buttons/down"};
+  EXPECT_EQ(sprite->frameIndex("down"), 1);
+  EXPECT_EQ(sprite->frameIndex("pressed"), -1);
+  sprite->setImage("Nowhere/missing");
+  EXPECT_EQ(sprite->image, "");
+  EXPECT_TRUE(game.log().contains("sprite 'Nowhere/missing' on 'spot'"));
+
+  auto* source = o.addComponent<AudioSource>();
+  source->clip = {"hammer"};
+  source->loop = true;
+  source->play();
+  source->play();  // a second play restarts the clip from its beginning
+  const auto& sounds = game.backend().sounds();
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[1].kind, SoundEvent::Play);
+  EXPECT_EQ(sounds[1].voice, sounds[0].voice);
+  EXPECT_TRUE(source->isPlaying());
+  source->stop();
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST(RandomTest, IntegerRangesExcludeTheTopAndFloatsIncludeBothEnds) {
