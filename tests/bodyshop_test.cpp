@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
@@ -748,38 +750,62 @@ TEST_F(FramesTest, AJobsLastDotGoesWithItSoTheWayToTheNextJobCannotWeldIt) {
 
 // ---- The whole stage ------------------------------------------------------------------------
 
-class WholeStageTest : public ::testing::TestWithParam<bool> {};
+// Played by the test's hand and by the autoplay player, on the fixture stage and on the game's
+// own scene 2.
+class WholeStageTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path content = GetParam() ? contentDir() : fixturesDir() / "bodyshop";
+    if (!std::filesystem::exists(sceneFile(content, SceneIndex::BodyShop))) {
+      GTEST_SKIP() << "no scene 2 in " << content;
+    }
+    GameManager::Instance().resetForNewCar();
+    game = std::make_unique<HeadlessGame>(gameOptions(content));
+    game->world().setLoadRequestListener([&](int index) {
+      requested.push_back(index);
+      return false;
+    });
+    ASSERT_TRUE(game->loadScene(SceneIndex::BodyShop));
+  }
+  void TearDown() override { GameManager::Instance().resetForNewCar(); }
+
+  // "next" asked for the interior, after every milestone in order and without an error.
+  void expectPlayedToTheEnd() {
+    EXPECT_EQ(requested, (std::vector<int>{SceneIndex::Interior}));
+    std::vector<std::string> milestones;
+    for (const LogLine& l : game->log().captured()) {
+      if (l.text == "lower parts done" || l.text == "cutting end" || l.text == "first frame out" ||
+          l.text == "all frames fixed, scene end") {
+        milestones.push_back(l.text);
+      }
+      EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    }
+    EXPECT_EQ(milestones,
+              (std::vector<std::string>{"lower parts done", "cutting end", "first frame out",
+                                        "all frames fixed, scene end"}));
+  }
+
+  std::unique_ptr<HeadlessGame> game;
+  std::vector<int> requested;
+};
 
 TEST_P(WholeStageTest, TheStagePlaysThroughThePointerToNextWhichAsksForTheInterior) {
-  const std::filesystem::path content = GetParam() ? contentDir() : fixturesDir() / "bodyshop";
-  if (!std::filesystem::exists(sceneFile(content, SceneIndex::BodyShop))) {
-    GTEST_SKIP() << "no scene 2 in " << content;
-  }
-  GameManager::Instance().resetForNewCar();
-  HeadlessGame game(gameOptions(content));
-  std::vector<int> requested;
-  game.world().setLoadRequestListener([&](int index) {
-    requested.push_back(index);
-    return false;
-  });
-  ASSERT_TRUE(game.loadScene(SceneIndex::BodyShop));
-  game.frame();
-  Hand hand(game);
+  game->frame();
+  Hand hand(*game);
   hand.playToTheEnd();
-  EXPECT_EQ(requested, (std::vector<int>{SceneIndex::Interior}));
+  expectPlayedToTheEnd();
+}
 
-  std::vector<std::string> milestones;
-  for (const LogLine& l : game.log().captured()) {
-    if (l.text == "lower parts done" || l.text == "cutting end" || l.text == "first frame out" ||
-        l.text == "all frames fixed, scene end") {
-      milestones.push_back(l.text);
-    }
-    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+TEST_P(WholeStageTest, TheAutoplayPlayerSteersTheArmsCutsWeldsHammersAndTapsNext) {
+  Autoplay player(game->world());
+  for (int frame = 0; requested.empty() && frame < 600 * 60; ++frame) {
+    FrameInput input;
+    player.feed(input);
+    for (const PointerEvent& e : input.pointer)
+      game->backend().pushPointer(e);
+    game->frame();
   }
-  EXPECT_EQ(milestones,
-            (std::vector<std::string>{"lower parts done", "cutting end", "first frame out",
-                                      "all frames fixed, scene end"}));
-  GameManager::Instance().resetForNewCar();
+  expectPlayedToTheEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureAndGameContent, WholeStageTest, ::testing::Bool(),
