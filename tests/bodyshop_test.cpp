@@ -628,9 +628,9 @@ TEST_F(FramesTest, TheFramePhaseWeldsAndHammersFourItemsAndEndsWithNextLeadingTo
         {16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}, {16.2f, 0.18f, -1}};
     EXPECT_TRUE(near(object("hammer").position(), knocksAt[n - 1], 1e-3f));
     EXPECT_TRUE(object("hammer").getComponent<ham_rotate>()->enabled());
-    game.seconds(0.5);
+    game.seconds(0.45);
     EXPECT_GT(object("hammer").localEulerAngles().z, 1) << "it knocks";
-    game.seconds(0.55);
+    game.seconds(0.6);
     EXPECT_FALSE(object("hammer").getComponent<ham_rotate>()->enabled());
     EXPECT_EQ(object("hammer").localEulerAngles().z, 0);
   }

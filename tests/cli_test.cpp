@@ -2,6 +2,7 @@
 // the state dump and the log, the stop at a requested scene, and the exit status of bad input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,15 @@
 namespace cw::test {
 namespace {
 
+// An empty folder of this test's own: runs of the suite side by side never share one.
+std::filesystem::path freshDir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("carworks-cli-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 struct GameRun {
   int status;
   std::filesystem::path dir;
@@ -19,9 +29,7 @@ struct GameRun {
 
 GameRun runGame(const std::string& name, const std::string& arguments,
                 const std::string& script = "") {
-  const auto dir = std::filesystem::temp_directory_path() / ("carworks-cli-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = freshDir(name);
   std::string input;
   if (!script.empty()) {
     std::ofstream(dir / "input.txt") << script;
@@ -80,9 +88,7 @@ TEST(CliTest, BadContentOrInputEndsWithStatusTwoAndOneClearLine) {
 }
 
 TEST(CliTest, TheMenuCanBeLookedAtWithoutADisplay) {
-  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-menu-shots";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = freshDir("menu-shots");
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(CARWORKS_BINARY) +
                               " --headless --content " + contentDir().string() + " --settings " +
                               (dir / "settings.json").string() + " --log " +
@@ -95,9 +101,7 @@ TEST(CliTest, TheMenuCanBeLookedAtWithoutADisplay) {
 }
 
 TEST(CliTest, TheAutoplayPlayerGetsFromTheMenuToTheBodyShopAndTheSecondRunIsALaterRun) {
-  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-autoplay";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = freshDir("autoplay");
   auto run = [&](const std::string& log) {
     const std::string command =
         std::string(CARWORKS_BINARY) + " --headless --autoplay --content " + contentDir().string() +
@@ -118,9 +122,7 @@ TEST(CliTest, TheAutoplayPlayerGetsFromTheMenuToTheBodyShopAndTheSecondRunIsALat
 }
 
 TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
-  const auto dir = std::filesystem::temp_directory_path() / "carworks-cli-playthrough";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = freshDir("playthrough");
   const std::string command = std::string(CARWORKS_BINARY) + " --headless --autoplay --content " +
                               contentDir().string() + " --until-scene 3 --seconds 600 --settings " +
                               (dir / "settings.json").string() + " --log " +

@@ -157,6 +157,33 @@ TEST_F(EngineTest, TimedCallsFireOnceInDueThenSchedulingOrderAndDieWithTheirObje
   EXPECT_EQ(world.scheduler().pending(), 0u);
 }
 
+// Asks its probe for a "ping" a second later, from its first update.
+class InvokeOnce : public Component {
+ public:
+  static constexpr const char* kTypeName = "InvokeOnce";
+  static void describe(TypeBuilder<InvokeOnce>&) {}
+  Probe* probe = nullptr;
+  void update() override {
+    if (!std::exchange(done_, true)) probe->invoke("ping", 1);
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST_F(EngineTest, ATimedCallCountsItsDelayFromTheFrameItWasMadeIn) {
+  SceneObject& o = world.createObject("a");
+  Probe& p = probeOn(o);
+  game.frames(5);
+  // Made during a frame's updates: one second later is 60 frames on, not 59.
+  o.addComponent<InvokeOnce>()->probe = &p;
+  game.frame();  // it starts and makes the call in this frame
+  game.frames(59);
+  EXPECT_EQ(p.countOf("ping"), 0);
+  game.frame();
+  EXPECT_EQ(p.countOf("ping"), 1);
+}
+
 TEST_F(EngineTest, ZeroDelayTimedCallRunsInTheNextFrame) {
   Probe& p = probeOn(world.createObject("a"));
   game.frame();

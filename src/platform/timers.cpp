@@ -97,10 +97,15 @@ void Scheduler::cancelAll(const Component& owner) {
   });
 }
 
-void Scheduler::run(double gameTime, double realTime, std::uint64_t frame) {
+void Scheduler::beginFrame(double gameTime, double realTime, std::uint64_t frame) {
   gameTime_ = gameTime;
   realTime_ = realTime;
   frame_ = frame;
+}
+
+void Scheduler::run() {
+  const double gameTime = gameTime_, realTime = realTime_;
+  const std::uint64_t frame = frame_;
 
   // Timed calls due now and scheduled in an earlier frame, in due-time then scheduling order.
   dueCalls_.clear();

@@ -78,9 +78,11 @@ class Scheduler {
   void cancelInvoke(Component& owner, std::string_view operation = {});
   /// Drops everything of OWNER: its timed calls and its sequences.
   void cancelAll(const Component& owner);
+  /// The clocks of the frame that begins: delays count from the time a call is made in it.
+  void beginFrame(double gameTime, double realTime, std::uint64_t frame);
   /// Fires the due timed calls and resumes the due sequences (what was added this frame
   /// waits for the next).
-  void run(double gameTime, double realTime, std::uint64_t frame);
+  void run();
   std::size_t pending() const { return calls_.size() + sequences_.size(); }
 
  private:

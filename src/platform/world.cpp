@@ -55,7 +55,6 @@ bool World::isValid(ObjectId id) const {
   return get(id) != nullptr;
 }
 
-
 void World::indexName(SceneObject& object) {
   byName_[object.name_].push_back(object.id_);
 }
@@ -213,6 +212,7 @@ void World::runFrame(FrameInput& frame) {
   time_.time += frame.dt;
   time_.realTime += frame.realDt;
   ++time_.frame;
+  scheduler_.beginFrame(time_.time, time_.realTime, time_.frame);
 
   if (pendingScene_) {
     // The old scene takes no more input once a load is asked for; drop it.
@@ -232,7 +232,7 @@ void World::runFrame(FrameInput& frame) {
   runPhysics(frame.dt);
   dispatchPointer();
   runUpdates();
-  scheduler_.run(time_.time, time_.realTime, time_.frame);
+  scheduler_.run();
   tweens_.advance(*this, frame.dt);
   endFrame();
 }
