@@ -17,17 +17,25 @@ Vec3 pointerWorldPoint(const World& world, Vec3 screenPoint) {
   return camera->screenToWorld(screen, screenPoint.z);
 }
 
+Vec3 gripOffset(const Component& handle, Vec3 screenPoint) {
+  return handle.object().position() - pointerWorldPoint(handle.world(), screenPoint);
+}
+
+Vec3 grippedPoint(const Component& handle, Vec3 screenPoint, Vec3 offset) {
+  return pointerWorldPoint(handle.world(), screenPoint) + offset;
+}
+
 void Drag::describe(TypeBuilder<Drag>& t) {
   t.field("screenPoint", &Drag::screenPoint).field("offset", &Drag::offset).require<BoxCollider>();
 }
 
 void Drag::onPress() {
-  offset = object().position() - pointerWorldPoint(world(), screenPoint);
+  offset = gripOffset(*this, screenPoint);
   ActionDownEvent.raise();
 }
 
 void Drag::onDrag() {
-  const Vec3 t = pointerWorldPoint(world(), screenPoint) + offset;
+  const Vec3 t = grippedPoint(*this, screenPoint, offset);
   object().setPosition({t.x, t.y, 0});
   ActionMoveEvent.raise();
 }
@@ -43,12 +51,12 @@ void box_move::describe(TypeBuilder<box_move>& t) {
 }
 
 void box_move::onPress() {
-  offset = object().position() - pointerWorldPoint(world(), screenPoint);
+  offset = gripOffset(*this, screenPoint);
   ActionDownEvent.raise();
 }
 
 void box_move::onDrag() {
-  const Vec3 t = pointerWorldPoint(world(), screenPoint) + offset;
+  const Vec3 t = grippedPoint(*this, screenPoint, offset);
   const float y = object().position().y;
   if (GameManager::Instance().checkRoboticArms) {
     object().setPosition({std::clamp(t.x, -18.3f, -8.97f), y, 0});
@@ -70,13 +78,13 @@ void welder_move::describe(TypeBuilder<welder_move>& t) {
 }
 
 void welder_move::onPress() {
-  offset = object().position() - pointerWorldPoint(world(), screenPoint);
+  offset = gripOffset(*this, screenPoint);
   world().tweens().pauseAll(object());
   ActionDownEvent.raise();
 }
 
 void welder_move::onDrag() {
-  const Vec3 t = pointerWorldPoint(world(), screenPoint) + offset;
+  const Vec3 t = grippedPoint(*this, screenPoint, offset);
   object().setPosition({std::clamp(t.x, 8.0f, 11.44f), object().position().y, 0});
   ActionMoveEvent.raise();
 }

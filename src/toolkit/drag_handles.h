@@ -17,6 +17,10 @@ class World;
 
 /// The primary pointer in world space through the main camera, at depth SCREEN_POINT.z.
 Vec3 pointerWorldPoint(const World& world, Vec3 screenPoint);
+/// At a press: from the pointer to HANDLE's object, the grip kept while it is dragged.
+Vec3 gripOffset(const Component& handle, Vec3 screenPoint);
+/// While dragged: where HANDLE's object goes to keep OFFSET under the pointer.
+Vec3 grippedPoint(const Component& handle, Vec3 screenPoint, Vec3 offset);
 
 class Drag : public Component {
  public:

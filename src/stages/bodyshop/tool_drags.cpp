@@ -18,12 +18,9 @@ namespace {
 // The hammer knocks here on its first three drops; later it knocks where it was let go.
 constexpr Vec3 kHammerPlaces[] = {{16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}};
 
-Vec3 gripOffset(const Component& handle, Vec3 screenPoint) {
-  return handle.object().position() - pointerWorldPoint(handle.world(), screenPoint);
-}
-
+// Follows the finger with the grip kept, at depth Z.
 void follow(const Component& handle, Vec3 screenPoint, Vec3 offset, float z) {
-  const Vec3 t = pointerWorldPoint(handle.world(), screenPoint) + offset;
+  const Vec3 t = grippedPoint(handle, screenPoint, offset);
   handle.object().setPosition({t.x, t.y, z});
 }
 
