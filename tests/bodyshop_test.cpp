@@ -28,6 +28,7 @@
 #include "toolkit/drag_handles.h"
 #include "toolkit/looping_effects.h"
 #include "toolkit/rotating_handles.h"
+#include "toolkit/stage_steps.h"
 #include "toolkit/vorl_button.h"
 
 namespace cw::test {
@@ -154,8 +155,8 @@ class Hand {
   /// Brings the waiting lower part onto its outline.
   bool placeLowerPart() {
     const int k = GameManager::Instance().lowerPartCount;
-    SceneObject& part = must(numbered("part", k));
-    SceneObject& outline = must(numbered("part", k) + "a");
+    SceneObject& part = must(steps::numbered("part", k));
+    SceneObject& outline = must(steps::numbered("part", k) + "a");
     SceneObject& magnet = must("magnetCol");
     if (!waitUntil([&] { return liveCollider(part); })) return false;
     if (!steer("magnetCol", part, [&] { return part.parent() == &magnet; })) return false;
@@ -174,7 +175,7 @@ class Hand {
     std::vector<SceneObject*> dots;
     SceneObject* set = stage().sheetDots(Cutting::sheetCount);
     for (int n = GameManager::Instance().dotCount; n <= kDotsPerSheet; ++n)
-      dots.push_back(set->findChild(numbered("dot", n)));
+      dots.push_back(set->findChild(steps::numbered("dot", n)));
     trace(gun, dots);
     return GameManager::Instance().dotCount == kDotsPerSheet + 1;
   }
@@ -182,16 +183,17 @@ class Hand {
   /// Lifts car item N, once it is raised, onto its place on the frame.
   bool placeItem(int n) {
     if (!waitUntil([&] {
-          const SceneObject* item = game_.find(numbered("caritem", n));
+          const SceneObject* item = game_.find(steps::numbered("caritem", n));
           return GameManager::Instance().lowerPartCount == n && item && liveCollider(*item) &&
                  arrow("btnRight");
         })) {
       return false;
     }
-    SceneObject& item = must(numbered("caritem", n));
+    SceneObject& item = must(steps::numbered("caritem", n));
     SceneObject& magnet = must("magCol");
     if (!steer("magCol", item, [&] { return item.parent() == &magnet; })) return false;
-    return steer("magCol", must(numbered("col_", n)), [&] { return item.parent() != &magnet; });
+    return steer("magCol", must(steps::numbered("col_", n)),
+                 [&] { return item.parent() != &magnet; });
   }
 
   /// Welds the running job's dots.
@@ -207,7 +209,7 @@ class Hand {
     SceneObject* set = stage().weldDots(j);
     std::vector<SceneObject*> dots;
     for (int n = GameManager::Instance().dotsCounter; n < kWeldJobs[j - 1].bound; ++n)
-      dots.push_back(set->findChild(numbered("dot", n)));
+      dots.push_back(set->findChild(steps::numbered("dot", n)));
     trace(tool, dots);
     return !Cutting::check(j);
   }
@@ -330,7 +332,7 @@ class ArrivalTest : public BodyShopTest, public ::testing::WithParamInterface<in
 TEST_P(ArrivalTest, APartComesAlongTheBeltToItsHeightAndThenWaitsForTheArm) {
   const int k = GetParam();
   start(k - 1);
-  SceneObject& part = object(numbered("part", k));
+  SceneObject& part = object(steps::numbered("part", k));
   const auto& belt = *object("belt").getComponent<Animator>();
   EXPECT_TRUE(belt.enabled());
   EXPECT_FALSE(liveCollider(part));
@@ -360,8 +362,8 @@ class HangTest : public BodyShopTest, public ::testing::WithParamInterface<HangC
 TEST_P(HangTest, TheMagnetCarriesAPartAsItsNumberSaysAndSetsItOnItsOutline) {
   const HangCase& c = GetParam();
   start(c.part - 1);
-  SceneObject& part = object(numbered("part", c.part));
-  SceneObject& outline = object(numbered("part", c.part) + "a");
+  SceneObject& part = object(steps::numbered("part", c.part));
+  SceneObject& outline = object(steps::numbered("part", c.part) + "a");
   SceneObject& magnet = object("magnetCol");
   ASSERT_TRUE(hand.waitUntil([&] { return liveCollider(part); }));
   ASSERT_TRUE(hand.steer("magnetCol", part, [&] { return part.parent() == &magnet; }));
@@ -482,7 +484,7 @@ class CuttingTest : public BodyShopTest {
     }));
   }
   SceneObject& dot(int n) {
-    return *hand.stage().sheetDots(Cutting::sheetCount)->findChild(numbered("dot", n));
+    return *hand.stage().sheetDots(Cutting::sheetCount)->findChild(steps::numbered("dot", n));
   }
 };
 
@@ -549,9 +551,9 @@ TEST_F(CuttingTest, FiveSheetsAreCutThenTheCameraPansOnAndTheFramePhaseBegins) {
     for (int other = 1; other <= kSheetCount; ++other)
       EXPECT_EQ(hand.stage().sheetDots(other)->activeSelf(), other == s) << "sheet " << s;
     EXPECT_EQ(object("sketch1").getComponent<SpriteRenderer>()->image,
-              numbered("CarAssembling/sheet/sketch", s));
+              steps::numbered("CarAssembling/sheet/sketch", s));
     EXPECT_EQ(object("part_1").getComponent<SpriteRenderer>()->image,
-              numbered("CarAssembling/sheet/cutsheet", s));
+              steps::numbered("CarAssembling/sheet/cutsheet", s));
     EXPECT_TRUE(near(object("sketch1").localPosition(), layouts[s - 1].sketch));
     EXPECT_TRUE(near(object("part_1").localPosition(), layouts[s - 1].piece));
     ASSERT_TRUE(hand.cutSheet()) << "sheet " << s;
@@ -589,21 +591,21 @@ TEST_F(FramesTest, TheFramePhaseWeldsAndHammersFourItemsAndEndsWithNextLeadingTo
   SceneObject& magnet = object("magCol");
   for (int n = 1; n <= kWeldJobCount; ++n) {
     ASSERT_TRUE(hand.waitUntil([&] {
-      const SceneObject* raised = game.find(numbered("caritem", n));
+      const SceneObject* raised = game.find(steps::numbered("caritem", n));
       return raised && liveCollider(*raised) && hand.arrow("btnDown");
     })) << "item "
         << n;
-    SceneObject& item = object(numbered("caritem", n));
+    SceneObject& item = object(steps::numbered("caritem", n));
     const float turned = item.eulerAngles().z;
     ASSERT_TRUE(hand.steer("magCol", item, [&] { return item.parent() == &magnet; }));
     game.seconds(0.35);
     // Items of frames 2 and 3 straighten as they are lifted, those of frame 1 only when placed.
     EXPECT_NEAR(turn(item.eulerAngles().z, n <= 2 ? turned : 0), 0, 1e-3) << "item " << n;
-    ASSERT_TRUE(hand.steer("magCol", object(numbered("col_", n)),
+    ASSERT_TRUE(hand.steer("magCol", object(steps::numbered("col_", n)),
                            [&] { return item.parent() != &magnet; }));
     game.seconds(0.75);
     EXPECT_NEAR(turn(item.eulerAngles().z, 0), 0, 1e-3) << "item " << n;
-    const Vec3 place = object(numbered("caritem", n) + "a").position();
+    const Vec3 place = object(steps::numbered("caritem", n) + "a").position();
     EXPECT_TRUE(near(item.position(), {place.x, place.y, 1}));
     EXPECT_TRUE(near(object("hook").position(), {8.04f, 2.03f, 0}));
     EXPECT_EQ(hand.arrow("btnRight"), nullptr) << "the arm's buttons are off while welding";
@@ -725,7 +727,7 @@ TEST_F(FramesTest, EachJobLightsTheDotsOfItsOwnSetThoughTheFifthSheetsDotsShareT
   ASSERT_EQ(found->parent(), sheetDots) << "by name, \"dot1\" is the sheet's";
   EXPECT_TRUE(hand.weld());
   for (int n = 1; n <= kDotsPerSheet; ++n)
-    EXPECT_FALSE(liveCollider(*sheetDots->findChild(numbered("dot", n))));
+    EXPECT_FALSE(liveCollider(*sheetDots->findChild(steps::numbered("dot", n))));
 }
 
 TEST_F(FramesTest, AJobsLastDotGoesWithItSoTheWayToTheNextJobCannotWeldIt) {

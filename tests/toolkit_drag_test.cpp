@@ -49,18 +49,18 @@ INSTANTIATE_TEST_SUITE_P(MouseAndTouch, GripTest, ::testing::Values(-1, 0));
 TEST_F(DragHandleTest, TheTrioIsRaisedInOrderOfAddingAndARaiseKeepsTheListItBeganWith) {
   auto& drag = *object("part").getComponent<Drag>();
   std::vector<std::string> heard;
-  drag.ActionDownEvent.add([&] { heard.push_back("down"); });
+  drag.grip.ActionDownEvent.add([&] { heard.push_back("down"); });
   const auto twice = [&] { heard.push_back("move twice"); };
-  drag.ActionMoveEvent.add(twice);
-  drag.ActionMoveEvent.add(twice);
+  drag.grip.ActionMoveEvent.add(twice);
+  drag.grip.ActionMoveEvent.add(twice);
   EventList<>::Ticket once = 0;
-  drag.ActionMoveEvent.add([&] {
+  drag.grip.ActionMoveEvent.add([&] {
     heard.push_back("move remover");
-    drag.ActionMoveEvent.remove(once);
-    drag.ActionMoveEvent.add([&] { heard.push_back("move late"); });
+    drag.grip.ActionMoveEvent.remove(once);
+    drag.grip.ActionMoveEvent.add([&] { heard.push_back("move late"); });
   });
-  once = drag.ActionMoveEvent.add([&] { heard.push_back("move once"); });
-  drag.ActionUpEvent.add([&] { heard.push_back("up"); });
+  once = drag.grip.ActionMoveEvent.add([&] { heard.push_back("move once"); });
+  drag.grip.ActionUpEvent.add([&] { heard.push_back("up"); });
 
   Finger finger = game.finger();
   finger.press({1, 1, 0});
@@ -143,20 +143,19 @@ TEST_F(DragHandleTest, TheWelderStaysOnItsRailAndItsHintStopsWhileHeldAndStartsO
 class test_stage_drag : public Component {
  public:
   static constexpr const char* kTypeName = "test_stage_drag";
-  static void describe(TypeBuilder<test_stage_drag>& t) { t.require<BoxCollider>(); }
+  static void describe(TypeBuilder<test_stage_drag>& t) { DragGrip::describe(t); }
 
-  Vec3 offset;
+  DragGrip grip;
   StageDrag stage;
 
   void start() override { stage.rememberStart(object()); }
   void onPress() override {
-    offset = object().position() - pointerWorldPoint(world(), {});
+    grip.grab(*this);
     StageDrag::pickUp(object());
     StageDrag::showHint(*find("slot"));
   }
   void onDrag() override {
-    const Vec3 t = pointerWorldPoint(world(), {}) + offset;
-    object().setPosition({t.x, t.y, 0});
+    grip.follow(*this, 0);
     if (StageDrag::isWithin(object(), *find("slot"), 1)) object().removeComponent(this);
   }
   void onRelease() override {

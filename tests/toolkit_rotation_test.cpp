@@ -78,7 +78,7 @@ TEST_P(LeverTest, TheLeverFollowsTheFingerAboveItsPivotAndDrivesTheArm) {
   auto& lever = *game.find("arrow")->getComponent<screwdriveRotation>();
   auto& arm = *game.find("arm")->getComponent<Animator>();
   int moves = 0;
-  lever.ActionMoveEvent.add([&] { ++moves; });
+  lever.grip.ActionMoveEvent.add([&] { ++moves; });
   Finger finger = game.finger();
   finger.press(around("arrow", 80, 0.3f));
   finger.moveTo(around("arrow", c.fingerDegrees, 2));

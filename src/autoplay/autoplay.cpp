@@ -27,7 +27,11 @@ void Autoplay::feed(FrameInput& frame) {
 }
 
 void Autoplay::plan() {
-  planNextGesture(*this, world_.currentScene());
+  if (const Planner planner = plannerFor(world_.currentScene())) {
+    planner(*this);
+  } else {
+    pause(0.5);  // a scene that plays by itself (the loading screen)
+  }
 }
 
 Vec2 Autoplay::toScreen(Vec3 at) const {
@@ -89,6 +93,22 @@ SceneObject* Autoplay::buttonSending(std::string_view operation) const {
     if (live && onScreen(o.position())) found = &o;
   });
   return found;
+}
+
+bool Autoplay::tapWhenSettled(std::string_view operation) {
+  SceneObject* button = buttonSending(operation);
+  if (!button) return false;
+  if (!settled(*button)) {
+    pause(0.2);
+    return true;
+  }
+  tap(aimAt(*button));
+  return true;
+}
+
+Vec3 Autoplay::aimAt(const SceneObject& object) {
+  const auto* box = object.getComponent<BoxCollider>();
+  return box ? box->worldBox().center : object.position();
 }
 
 bool Autoplay::settled(const SceneObject& object) {

@@ -37,12 +37,19 @@ class Autoplay {
   /// Does nothing for SECONDS of game time.
   void pause(double seconds);
 
+  /// Taps the button that sends OPERATION once it has come to rest (until then, pauses); false
+  /// when there is none.
+  bool tapWhenSettled(std::string_view operation);
+
   /// The on-screen, switched-on button that sends OPERATION (a tap button's release operation
   /// or a standard button's click); nullptr when there is none.
   SceneObject* buttonSending(std::string_view operation) const;
   /// Whether OBJECT has stood still since the last plan (it is not being tweened).
   bool settled(const SceneObject& object);
   World& world() { return world_; }
+
+  /// Where to aim at OBJECT: the middle of its collider, else its origin.
+  static Vec3 aimAt(const SceneObject& object);
 
  private:
   void plan();

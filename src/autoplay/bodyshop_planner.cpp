@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/planners.h"
 #include "core/game_manager.h"
 #include "platform/colliders.h"
 #include "platform/world.h"
 #include "stages/bodyshop/cutting.h"
 #include "stages/bodyshop/steps.h"
 #include "stages/bodyshop/tool_drags.h"
+#include "toolkit/stage_steps.h"
 
 namespace cw {
 
@@ -34,29 +36,11 @@ bool hasLiveCollider(const SceneObject& o) {
   return box && box->enabled() && !box->removalRequested();
 }
 
-// Where to aim at OBJECT: the middle of its collider, else its origin.
-Vec3 aimAt(const SceneObject& o) {
-  const auto* box = o.getComponent<BoxCollider>();
-  return box ? box->worldBox().center : o.position();
-}
-
 // Whether TOOL has been handed to the player with a handle of type H.
 template <class H>
 bool handed(const SceneObject* tool) {
   const auto* handle = tool ? tool->getComponent<H>() : nullptr;
   return handle && handle->started() && !handle->removalRequested();
-}
-
-// Taps the button that sends OPERATION once it has come to rest; false when there is none.
-bool tapWhenSettled(Autoplay& player, std::string_view operation) {
-  SceneObject* button = player.buttonSending(operation);
-  if (!button) return false;
-  if (!player.settled(*button)) {
-    player.pause(0.2);
-    return true;
-  }
-  player.tap(aimAt(*button));
-  return true;
 }
 
 // Seconds of TRAVEL that take the magnet from FROM to TO on one axis, when the whole move ends
@@ -81,7 +65,7 @@ constexpr Arrow kDown{"btnDownUp", kArmDown};
 bool hold(Autoplay& player, const Arrow& arrow, double seconds) {
   SceneObject* button = player.buttonSending(arrow.release);
   if (!button) return false;
-  player.hold(aimAt(*button), seconds);
+  player.hold(Autoplay::aimAt(*button), seconds);
   return true;
 }
 
@@ -116,34 +100,34 @@ bool steer(Autoplay& player, const SceneObject& magnet, Vec3 aim) {
 bool steerLowerPart(Autoplay& player, const SceneObject& magnet) {
   World& world = player.world();
   const int k = GameManager::Instance().lowerPartCount;
-  const SceneObject* part = world.find(numbered("part", k));
-  const SceneObject* outline = world.find(numbered("part", k) + "a");
+  const SceneObject* part = world.find(steps::numbered("part", k));
+  const SceneObject* outline = world.find(steps::numbered("part", k) + "a");
   if (!part || !outline) return false;
   if (part->parent() != &magnet)
-    return hasLiveCollider(*part) && steer(player, magnet, aimAt(*part));
-  return hasLiveCollider(*outline) && steer(player, magnet, aimAt(*outline));
+    return hasLiveCollider(*part) && steer(player, magnet, Autoplay::aimAt(*part));
+  return hasLiveCollider(*outline) && steer(player, magnet, Autoplay::aimAt(*outline));
 }
 
 // The second arm: the raised car item, then its drop zone.
 bool steerCarItem(Autoplay& player, const SceneObject& magnet) {
   World& world = player.world();
   const int n = GameManager::Instance().lowerPartCount;
-  const SceneObject* item = world.find(numbered("caritem", n));
-  const SceneObject* zone = world.find(numbered("col_", n));
+  const SceneObject* item = world.find(steps::numbered("caritem", n));
+  const SceneObject* zone = world.find(steps::numbered("col_", n));
   if (!item || !zone) return false;
   if (item->parent() != &magnet)
-    return hasLiveCollider(*item) && steer(player, magnet, aimAt(*item));
-  return hasLiveCollider(*zone) && steer(player, magnet, aimAt(*zone));
+    return hasLiveCollider(*item) && steer(player, magnet, Autoplay::aimAt(*item));
+  return hasLiveCollider(*zone) && steer(player, magnet, Autoplay::aimAt(*zone));
 }
 
 // One drag that takes TOOL's tip "col" over DOTS in order, resting on each.
 void trace(Autoplay& player, const SceneObject& tool, const std::vector<const SceneObject*>& dots) {
-  const Vec3 grip = aimAt(tool);
+  const Vec3 grip = Autoplay::aimAt(tool);
   const SceneObject* tip = tool.findChild("col");
   const Vec3 reach = (tip ? tip->position() : tool.position()) - grip;
   std::vector<Vec3> path{grip};
   for (const SceneObject* dot : dots) {
-    const Vec3 to = aimAt(*dot) - reach;
+    const Vec3 to = Autoplay::aimAt(*dot) - reach;
     path.insert(path.end(), {to, to});
   }
   player.drag(path, kFramesPerDot);
@@ -153,7 +137,7 @@ void trace(Autoplay& player, const SceneObject& tool, const std::vector<const Sc
 std::vector<const SceneObject*> dotsOf(const SceneObject* set, int first, int bound) {
   std::vector<const SceneObject*> dots;
   for (int n = first; set && n < bound; ++n) {
-    if (const SceneObject* dot = set->findChild(numbered("dot", n))) dots.push_back(dot);
+    if (const SceneObject* dot = set->findChild(steps::numbered("dot", n))) dots.push_back(dot);
   }
   return dots;
 }
@@ -165,7 +149,7 @@ void planBodyShop(Autoplay& player) {
   const SceneObject* controller = world.find("Cutting");
   const Cutting* stage = controller ? controller->getComponent<Cutting>() : nullptr;
   if (!stage) return player.pause(0.5);
-  if (tapWhenSettled(player, "next")) return;
+  if (player.tapWhenSettled("next")) return;
 
   const GameManager& game = GameManager::Instance();
   const SceneObject* tool = world.find("welding");
@@ -181,7 +165,7 @@ void planBodyShop(Autoplay& player) {
     }
   }
   if (const SceneObject* hammer = world.find("hammer"); handed<hammer_drag>(hammer)) {
-    const Vec3 grip = aimAt(*hammer);
+    const Vec3 grip = Autoplay::aimAt(*hammer);
     const Vec3 middle{(kHammerArea.minX + kHammerArea.maxX) / 2,
                       (kHammerArea.minY + kHammerArea.maxY) / 2, 0};
     return player.drag({grip, middle - (hammer->position() - grip)});

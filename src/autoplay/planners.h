@@ -1,14 +1,22 @@
-// What the autoplay player does next in each scene: one function per scene that queues the
-// next gesture (or a pause) on the player, from what the scene shows now.
+// What the autoplay player does next in each scene: one planner per scene, in a file of its own
+// (src/autoplay/<stage>_planner.cpp), that queues the next gesture (or a pause) on the player
+// from what the scene shows now. A new stage adds its planner here and one row to the table in
+// planners.cpp; a scene without a planner plays by itself.
 #pragma once
 
 namespace cw {
 
 class Autoplay;
 
-/// Queues the next gesture for SCENE; a scene with nothing to do just pauses.
-void planNextGesture(Autoplay& player, int scene);
+using Planner = void (*)(Autoplay& player);
 
+/// The planner of scene SCENE; nullptr when the scene needs no player.
+Planner plannerFor(int scene);
+
+/// The menu: answer the privacy panel on a first run, then play.
+void planMenu(Autoplay& player);
+/// The final screen: a new car.
+void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
 

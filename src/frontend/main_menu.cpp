@@ -6,11 +6,25 @@
 #include "core/sound_manager.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/tweens.h"
 #include "platform/ui_button.h"
+#include "toolkit/stage_steps.h"
 #include "toolkit/vorl_button.h"
 
 namespace cw {
+
+namespace {
+
+using steps::Motion;
+using steps::Row;
+
+// The logo drops in, then "play" slides up; the exit box comes in on the back key and leaves
+// aside when the player stays.
+constexpr Row kLogoIn{Motion::Move, {2.03f, 0.95f, 1}, 1, 0, Ease::OutBounce};
+constexpr Row kPlayIn{Motion::Move, {4.66f, -1.96f, 1}, 1, 0.1f, Ease::OutBack};
+constexpr Row kExitBoxIn{Motion::Move, {0, 0, 1}, 0.5f, 0, Ease::OutElastic};
+constexpr Row kExitBoxOut{Motion::Move, {15, 0, 1}, 0.5f, 0, Ease::Linear};
+
+}  // namespace
 
 void Main::describe(TypeBuilder<Main>& t) {
   t.field("exitBox", &Main::exitBox)
@@ -41,34 +55,19 @@ void Main::start() {
     log().info("1st Time Play");
     setPrivacyPanelActive(true);
   }
-  if (SceneObject* logo = findObject(*this, "logo")) {
-    world()
-        .tweens()
-        .move(*logo, {2.03f, 0.95f, 1}, 1)
-        .ease(Ease::OutBounce)
-        .onComplete(*this, "showBtns");
-  }
+  steps::play(*this, findObject(*this, "logo"), kLogoIn, "showBtns");
 }
 
 void Main::update() {
   if (!exitBox || !world().input().backKeyDown()) return;
   setPlayInteractable(false);
   setPrivacyButtonEnabled(false);
-  if (SceneObject* box = findObject(*this, "exitbox")) {
-    world().tweens().move(*box, {0, 0, 1}, 0.5f).ease(Ease::OutElastic);
-  }
+  steps::play(*this, findObject(*this, "exitbox"), kExitBoxIn);
 }
 
 void Main::showBtns() {
   if (auto* animator = findComponent<Animator>(*this, "logo")) animator->setEnabled(true);
-  if (SceneObject* button = findObject(*this, "play")) {
-    world()
-        .tweens()
-        .move(*button, {4.66f, -1.96f, 1}, 1)
-        .delay(0.1f)
-        .ease(Ease::OutBack)
-        .onComplete(*this, "Btns");
-  }
+  steps::play(*this, findObject(*this, "play"), kPlayIn, "Btns");
 }
 
 void Main::Btns() {
@@ -118,9 +117,7 @@ void Main::BtnYes() {
 void Main::BtnNo() {
   setPlayInteractable(true);
   setPrivacyButtonEnabled(true);
-  if (SceneObject* box = findObject(*this, "exitbox")) {
-    world().tweens().move(*box, {15, 0, 1}, 0.5f).ease(Ease::Linear);
-  }
+  steps::play(*this, findObject(*this, "exitbox"), kExitBoxOut);
 }
 
 void Main::setPlayInteractable(bool on) {

@@ -4,14 +4,24 @@
 #include "core/game_manager.h"
 #include "core/lookup.h"
 #include "platform/sprite.h"
-#include "platform/tweens.h"
+#include "toolkit/stage_steps.h"
 #include "toolkit/vorl_button.h"
 
 namespace cw {
 
 namespace {
+
+using steps::Motion;
+using steps::Row;
+
 // The loading bar is full once its drawn width passes this.
 constexpr float kFullBar = 4.25f;
+
+// The final screen: the chosen car grows in, then the two buttons.
+constexpr Row kCarIn{Motion::Scale, {1, 1, 1}, 1, 0.5f, Ease::OutElastic};
+constexpr Row kHomeIn{Motion::Scale, {0.8f, 0.8f, 1}, 1, 0.1f, Ease::InOutSine};
+constexpr Row kReplayIn{Motion::Scale, {0.8f, 0.8f, 1}, 1, 0.3f, Ease::InOutSine};
+
 }  // namespace
 
 void LoadingScene::describe(TypeBuilder<LoadingScene>& t) {
@@ -51,23 +61,13 @@ void Final::start() {
   if (auto* sprite = componentOf<SpriteRenderer>(*this, car)) {
     sprite->setImage("TestDriver/car" + std::to_string(GameManager::Instance().carSelect));
   }
-  if (car)
-    world()
-        .tweens()
-        .scale(*car, {1, 1, 1}, 1)
-        .delay(0.5f)
-        .ease(Ease::OutElastic)
-        .onComplete(*this, "Btns");
+  steps::play(*this, car, kCarIn, "Btns");
   if (MobAdsNetwork* ads = MobAdsNetwork::Get(*this)) ads->ShowInterstitial();
 }
 
 void Final::Btns() {
-  if (SceneObject* home = findObject(*this, "home")) {
-    world().tweens().scale(*home, {0.8f, 0.8f, 1}, 1).delay(0.1f).ease(Ease::InOutSine);
-  }
-  if (SceneObject* replay = findObject(*this, "replay")) {
-    world().tweens().scale(*replay, {0.8f, 0.8f, 1}, 1).delay(0.3f).ease(Ease::InOutSine);
-  }
+  steps::play(*this, findObject(*this, "home"), kHomeIn);
+  steps::play(*this, findObject(*this, "replay"), kReplayIn);
 }
 
 void Final::home() {

@@ -133,6 +133,14 @@ class TypeBuilder {
                             }});
     return *this;
   }
+  /// A field of a struct the class holds as a member (the drag grip every handle has).
+  template <class S, class M>
+  TypeBuilder& field(const char* name, S T::*outer, M S::*inner) {
+    type_.fields.push_back({name, fieldKindOf<M>(), [outer, inner](Component& c) -> void* {
+                              return &((static_cast<T&>(c).*outer).*inner);
+                            }});
+    return *this;
+  }
   TypeBuilder& op(const char* name, void (T::*fn)()) {
     type_.operations.push_back(
         {name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});

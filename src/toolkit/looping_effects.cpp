@@ -7,7 +7,7 @@
 #include "platform/particles.h"
 #include "platform/sprite.h"
 #include "platform/world.h"
-#include "toolkit/drag_handles.h"
+#include "toolkit/drag_grip.h"
 
 namespace cw {
 

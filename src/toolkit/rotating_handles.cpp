@@ -39,17 +39,15 @@ float shortestTurn(float from, float to) {
 int DragRotation::count = 0;
 
 void DragRotation::describe(TypeBuilder<DragRotation>& t) {
-  t.field("screenPoint", &DragRotation::screenPoint)
-      .field("offset", &DragRotation::offset)
-      .field("baseAngle", &DragRotation::baseAngle)
-      .field("rotationSpeed", &DragRotation::rotationSpeed)
-      .require<BoxCollider>();
+  DragGrip::describe(t);
+  t.field("baseAngle", &DragRotation::baseAngle)
+      .field("rotationSpeed", &DragRotation::rotationSpeed);
 }
 
 void DragRotation::onPress() {
   const Vec3 r = object().right();
   baseAngle = fingerAngle(object()) - std::atan2(r.y, r.x) * kDegreesPerRadian;
-  ActionDownEvent.raise();
+  grip.ActionDownEvent.raise();
 }
 
 void DragRotation::onDrag() {
@@ -59,22 +57,20 @@ void DragRotation::onDrag() {
     object().setEulerAngles({0, 0, t});
     log().info(std::to_string(count));
   }
-  ActionMoveEvent.raise();
+  grip.ActionMoveEvent.raise();
 }
 
 void DragRotation::onRelease() {
   SoundController::Inst().SoundStop(world(), "WallSound");
-  ActionUpEvent.raise();
+  grip.ActionUpEvent.raise();
 }
 
 void screwdriveRotation::describe(TypeBuilder<screwdriveRotation>& t) {
-  t.field("screenPoint", &screwdriveRotation::screenPoint)
-      .field("offset", &screwdriveRotation::offset)
-      .field("robotArm1", &screwdriveRotation::robotArm1)
+  DragGrip::describe(t);
+  t.field("robotArm1", &screwdriveRotation::robotArm1)
       .field("robotArm2", &screwdriveRotation::robotArm2)
       .field("robotArm3", &screwdriveRotation::robotArm3)
-      .field("robotArm4", &screwdriveRotation::robotArm4)
-      .require<BoxCollider>();
+      .field("robotArm4", &screwdriveRotation::robotArm4);
 }
 
 Animator* screwdriveRotation::armAnimator() const {
@@ -97,7 +93,7 @@ void screwdriveRotation::start() {
 
 void screwdriveRotation::onPress() {
   world().tweens().pauseAll(object());
-  ActionDownEvent.raise();
+  grip.ActionDownEvent.raise();
 }
 
 void screwdriveRotation::onDrag() {
@@ -122,12 +118,12 @@ void screwdriveRotation::onDrag() {
     }
     object().setLocalEulerAngles({0, 0, std::clamp(g, -50.0f, 100.0f)});
   }
-  ActionMoveEvent.raise();
+  grip.ActionMoveEvent.raise();
 }
 
 void screwdriveRotation::onRelease() {
   world().tweens().restartAll(object());
-  ActionUpEvent.raise();
+  grip.ActionUpEvent.raise();
 }
 
 }  // namespace cw

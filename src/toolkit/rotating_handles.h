@@ -1,13 +1,13 @@
 // Handles that turn their object with the finger circling its centre instead of moving it:
 // DragRotation, a dial that only turns counter-clockwise, and screwdriveRotation, the lever
-// "arrow" that drives the body shop's first robot arm. Both carry the plain handle's fields and
-// event trio (screenPoint and offset unused) and require a box collider. Angles are read on
-// screen, through the main camera, from the object's centre to the primary pointer.
+// "arrow" that drives the body shop's first robot arm. Both carry the plain handle's DragGrip for
+// its fields and event trio (screenPoint and offset unused) and require a box collider. Angles are
+// read on screen, through the main camera, from the object's centre to the primary pointer.
 #pragma once
 
 #include "platform/component.h"
 #include "platform/math.h"
-#include "toolkit/event_list.h"
+#include "toolkit/drag_grip.h"
 
 namespace cw {
 
@@ -21,11 +21,7 @@ class DragRotation : public Component {
   /// Drag steps that turned a dial, over all dials; each turn writes it to the log.
   static int count;
 
-  Vec3 screenPoint;
-  Vec3 offset;
-  EventList<> ActionDownEvent;
-  EventList<> ActionMoveEvent;
-  EventList<> ActionUpEvent;
+  DragGrip grip;  // screenPoint and offset unused
   /// Finger angle minus the dial's angle at the press, in degrees.
   float baseAngle = 0;
   float rotationSpeed = 1;
@@ -42,11 +38,7 @@ class screwdriveRotation : public Component {
   static constexpr const char* kTypeName = "screwdriveRotation";
   static void describe(TypeBuilder<screwdriveRotation>& t);
 
-  Vec3 screenPoint;
-  Vec3 offset;
-  EventList<> ActionDownEvent;
-  EventList<> ActionMoveEvent;
-  EventList<> ActionUpEvent;
+  DragGrip grip;  // screenPoint and offset unused
   /// The robot arm whose animator has the bools "move" and "idle"; the other three are unused.
   ObjectId robotArm1, robotArm2, robotArm3, robotArm4;
 

@@ -16,28 +16,32 @@
 #include "toolkit/drag_handles.h"
 #include "toolkit/looping_effects.h"
 #include "toolkit/rotating_handles.h"
+#include "toolkit/stage_steps.h"
 
 namespace cw {
 
 namespace {
 
+using steps::Motion;
+using steps::Row;
+
 // The camera's pans between the three work areas.
-constexpr Slide kCameraToTable{Motion::Move, {0.2f, 0, -10}, 1, 0.5f, Ease::Linear};
-constexpr Slide kCameraToFrames{Motion::Move, {13.6f, 0, -10}, 1, 0.5f, Ease::Linear};
+constexpr Row kCameraToTable{Motion::Move, {0.2f, 0, -10}, 1, 0.5f, Ease::Linear};
+constexpr Row kCameraToFrames{Motion::Move, {13.6f, 0, -10}, 1, 0.5f, Ease::Linear};
 
 // Lower part k comes along the belt to x -19.04; parts 7 to 10 sit lower on it.
-constexpr Slide partArrival(int k) {
+constexpr Row partArrival(int k) {
   return {Motion::Move, {-19.04f, k >= 7 ? -1.1f : -0.84f, 0}, 1, 0.2f, Ease::Linear};
 }
 
 // The cutting table: the hook goes down with a sheet and up without it, the gun comes to rest
 // beside the sheet (and springs back there when a sheet is cut), the cut piece drops away.
 constexpr Vec3 kGunRest{4.57f, 0.07f, 1};
-constexpr Slide kHookDown{Motion::LocalMove, {3.92f, 2.97f, 1}, 1, 0, Ease::Linear};
-constexpr Slide kHookUp{Motion::LocalMove, {3.92f, 10, 1}, 1, 0, Ease::Linear};
-constexpr Slide kGunIn{Motion::Move, kGunRest, 0.7f, 0, Ease::OutElastic};
-constexpr Slide kGunBack{Motion::Move, kGunRest, 0.5f, 0, Ease::OutBack};
-constexpr Slide kCutPieceDrops{Motion::Move, {0, -7, 1}, 0.7f, 0.2f, Ease::Linear};
+constexpr Row kHookDown{Motion::LocalMove, {3.92f, 2.97f, 1}, 1, 0, Ease::Linear};
+constexpr Row kHookUp{Motion::LocalMove, {3.92f, 10, 1}, 1, 0, Ease::Linear};
+constexpr Row kGunIn{Motion::Move, kGunRest, 0.7f, 0, Ease::OutElastic};
+constexpr Row kGunBack{Motion::Move, kGunRest, 0.5f, 0, Ease::OutBack};
+constexpr Row kCutPieceDrops{Motion::Move, {0, -7, 1}, 0.7f, 0.2f, Ease::Linear};
 // Below the table, out of sight, once the cutting is over.
 constexpr Vec3 kGunPutAway{4.57f, -6.83f, 0};
 // Where the gun's grip is, in the gun's own space.
@@ -67,22 +71,22 @@ constexpr Color kDotFaded{0.24f, 1, 0.01f, 0};
 // The frame phase: frame c slides in, a car item rises into the arm's reach, a finished frame
 // leaves upwards.
 constexpr int kFrameCount = 3;
-constexpr Slide kFrameIn[kFrameCount] = {{Motion::Move, {17.44f, 2.05f, -1}, 1, 0, Ease::Linear},
-                                         {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear},
-                                         {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear}};
-constexpr Slide kItemRises{Motion::LocalMove, {0, 3.27f, 0}, 1, 0, Ease::Linear};
-constexpr Slide kFrameOut{Motion::Move, {17.44f, 8.21f, 1}, 0.7f, 0, Ease::Linear};
+constexpr Row kFrameIn[kFrameCount] = {{Motion::Move, {17.44f, 2.05f, -1}, 1, 0, Ease::Linear},
+                                       {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear},
+                                       {Motion::Move, {17.44f, 0.71f, -1}, 1, 0, Ease::Linear}};
+constexpr Row kItemRises{Motion::LocalMove, {0, 3.27f, 0}, 1, 0, Ease::Linear};
+constexpr Row kFrameOut{Motion::Move, {17.44f, 8.21f, 1}, 0.7f, 0, Ease::Linear};
 
 // Welding and hammering.
-constexpr Slide kWelderIn{Motion::Move, {7.88f, -1.59f, 1}, 0.7f, 0, Ease::OutElastic};
-constexpr Slide kWelderOut{Motion::Move, {15.74f, -7, 1}, 0.7f, 0, Ease::OutBack};
+constexpr Row kWelderIn{Motion::Move, {7.88f, -1.59f, 1}, 0.7f, 0, Ease::OutElastic};
+constexpr Row kWelderOut{Motion::Move, {15.74f, -7, 1}, 0.7f, 0, Ease::OutBack};
 constexpr Vec3 kWelderGripCenter{1.12f, -0.63f, -1};
 constexpr Vec3 kWelderGripSize{0.74f, 0.98f, 0};
-constexpr Slide kHammerIn{Motion::Move, {18.78f, 0.18f, 1}, 0.7f, 0, Ease::OutElastic};
-constexpr Slide kHammerOut{Motion::Move, {23, 2, 1}, 0.7f, 0, Ease::InOutBack};
+constexpr Row kHammerIn{Motion::Move, {18.78f, 0.18f, 1}, 0.7f, 0, Ease::OutElastic};
+constexpr Row kHammerOut{Motion::Move, {23, 2, 1}, 0.7f, 0, Ease::InOutBack};
 constexpr Vec3 kToolPulse{0.9f, 0.9f, 1};
 constexpr float kKnockSeconds = 1;
-constexpr Slide kNextIn{Motion::Move, {19.09f, 0, 1}, 0.7f, 0, Ease::OutElastic};
+constexpr Row kNextIn{Motion::Move, {19.09f, 0, 1}, 0.7f, 0, Ease::OutElastic};
 
 constexpr const char* kHintArrows[] = {"left", "right", "top", "bottom"};
 
@@ -150,26 +154,26 @@ SceneObject* Cutting::sheetDots(int s) const {
   static constexpr ObjectId Cutting::*kSets[kSheetCount] = {
       &Cutting::set1, &Cutting::set2, &Cutting::set3, &Cutting::set4, &Cutting::set5};
   if (s < 1 || s > kSheetCount) return nullptr;
-  return referencedObject(*this, this->*kSets[s - 1], numbered("set", s));
+  return referencedObject(*this, this->*kSets[s - 1], steps::numbered("set", s));
 }
 
 SceneObject* Cutting::weldDots(int j) const {
   static constexpr ObjectId Cutting::*kSets[kWeldJobCount] = {&Cutting::dotset1, &Cutting::dotset2,
                                                               &Cutting::dotset3, &Cutting::dotset4};
   if (j < 1 || j > kWeldJobCount) return nullptr;
-  return referencedObject(*this, this->*kSets[j - 1], numbered("dotset", j));
+  return referencedObject(*this, this->*kSets[j - 1], steps::numbered("dotset", j));
 }
 
 SceneObject* Cutting::frame(int c) const {
   static constexpr ObjectId Cutting::*kFrames[kFrameCount] = {&Cutting::sheet1, &Cutting::sheet2,
                                                               &Cutting::sheet3};
-  return referencedObject(*this, this->*kFrames[c - 1], numbered("sheet", c));
+  return referencedObject(*this, this->*kFrames[c - 1], steps::numbered("sheet", c));
 }
 
 SceneObject* Cutting::itemSet(int c) const {
   static constexpr ObjectId Cutting::*kSets[kFrameCount] = {
       &Cutting::caritemSet1, &Cutting::caritemSet2, &Cutting::caritemSet3};
-  return referencedObject(*this, this->*kSets[c - 1], numbered("caritemSet", c));
+  return referencedObject(*this, this->*kSets[c - 1], steps::numbered("caritemSet", c));
 }
 
 // ---- Lower parts ----------------------------------------------------------------------------
@@ -195,9 +199,9 @@ void Cutting::lowerPartIn() {
 
 void Cutting::bringLowerPart(int k) {
   if (auto* belt = findComponent<Animator>(*this, "belt")) belt->setEnabled(true);
-  play(*this, named(numbered("part", k)), partArrival(k), [this, k] {
-    hits(*this);
-    setColliderEnabled(*this, named(numbered("part", k)), true);
+  steps::play(*this, named(steps::numbered("part", k)), partArrival(k), [this, k] {
+    steps::hits(*this);
+    steps::setColliderEnabled(*this, named(steps::numbered("part", k)), true);
     stopBelt();
   });
 }
@@ -208,11 +212,13 @@ void Cutting::stopBelt() {
 
 void Cutting::stopMachine() {
   const int k = GameManager::Instance().lowerPartCount;
-  if (SceneObject* outline = named(numbered("part", k) + "a")) {
-    world().tweens().color(*outline, kShown, 0.5f).delay(0.2f);
+  if (SceneObject* outline = named(steps::numbered("part", k) + "a")) {
+    world().tweens().color(*outline, steps::kShown, 0.5f).delay(0.2f);
   }
-  if (SceneObject* part = named(numbered("part", k))) {
-    world().tweens().color(*part, kHidden, 0.5f).onComplete(*this, [this] { lowerPartIn(); });
+  if (SceneObject* part = named(steps::numbered("part", k))) {
+    world().tweens().color(*part, steps::kHidden, 0.5f).onComplete(*this, [this] {
+      lowerPartIn();
+    });
   }
 }
 
@@ -228,7 +234,7 @@ void Cutting::endLowerParts() {
     lever->removeComponent<screwdriveRotation>();
     lever->removeComponent<BoxCollider>();
   }
-  play(*this, named("Main Camera"), kCameraToTable, [this] { sheetIn(); });
+  steps::play(*this, named("Main Camera"), kCameraToTable, [this] { sheetIn(); });
 }
 
 void Cutting::endPhase(SceneObject* panel) {
@@ -239,9 +245,7 @@ void Cutting::endPhase(SceneObject* panel) {
     if (auto* effect = componentOf<ArrowEffect>(*this, arrow)) effect->setEnabled(false);
     world().tweens().hashStop(*arrow);
   }
-  cheer(*this);
-  playParticles(*this, "endtask");
-  if (auto* sound = findComponent<AudioSource>(*this, "endtask")) sound->play();
+  steps::celebrate(*this);
 }
 
 // ---- Cutting ---------------------------------------------------------------------------------
@@ -258,8 +262,8 @@ void Cutting::sheetIn() {
 void Cutting::prepareSheet(int s) {
   // Only the dots of this sheet may be live.
   for (int before = 1; before < s; ++before)
-    setActive(sheetDots(before), false);
-  setActive(sheetDots(s), true);
+    steps::setActive(sheetDots(before), false);
+  steps::setActive(sheetDots(s), true);
 
   const SheetLayout& layout = kSheetLayouts[s - 1];
   if (SceneObject* sketch = layout.sketch ? named("sketch1") : nullptr) {
@@ -270,17 +274,17 @@ void Cutting::prepareSheet(int s) {
   }
   for (const auto& [picture, resource] : kSheetPictures) {
     if (auto* sprite = findComponent<SpriteRenderer>(*this, picture)) {
-      sprite->setImage(numbered(resource, s));
+      sprite->setImage(steps::numbered(resource, s));
     }
   }
-  play(*this, named("hook1"), kHookDown, [this] {
-    taskHits(*this);
+  steps::play(*this, named("hook1"), kHookDown, [this] {
+    steps::taskHits(*this);
     gunIn();
   });
 }
 
 void Cutting::gunIn() {
-  play(*this, named("welding"), kGunIn, [this] { dragGun(); });
+  steps::play(*this, named("welding"), kGunIn, [this] { dragGun(); });
 }
 
 void Cutting::dragGun() {
@@ -290,9 +294,9 @@ void Cutting::dragGun() {
   // The gun lost its collider with the last sheet; the handle brings a new one.
   gun->addComponent<gun_drag>();
   placeGrip(*this, *gun, kGunGripCenter, kGunGripSize);
-  pulse(*gun, kGunPulse);
+  steps::pulse(*gun, kGunPulse, 0.5f);
   if (SceneObject* set = sheetDots(sheetCount))
-    setColliderEnabled(*this, dotOf(*this, *set, dot), true);
+    steps::setColliderEnabled(*this, dotOf(*this, *set, dot), true);
 }
 
 void Cutting::gunPos() {
@@ -300,18 +304,18 @@ void Cutting::gunPos() {
     for (int i = 0; i < set->childCount(); ++i)
       world().tweens().color(*set->child(i), kDotFaded, 0.7f);
   }
-  play(*this, named("welding"), kGunBack, [this] {
-    taskHits(*this);
-    cheer(*this);
+  steps::play(*this, named("welding"), kGunBack, [this] {
+    steps::taskHits(*this);
+    steps::cheer(*this);
     sheetOut();
   });
 }
 
 void Cutting::sheetOut() {
   log().info("d");
-  play(*this, named("part_1"), kCutPieceDrops, [this] {
+  steps::play(*this, named("part_1"), kCutPieceDrops, [this] {
     if (SceneObject* piece = named("part_1")) {
-      tint(*this, piece, kHidden);
+      steps::tint(*this, piece, steps::kHidden);
       piece->setLocalPosition({0, 0, 0});
     }
     nextSheet();
@@ -319,13 +323,13 @@ void Cutting::sheetOut() {
 }
 
 void Cutting::nextSheet() {
-  play(*this, named("hook1"), kHookUp, [this] {
-    tint(*this, named("part_1"), kShown);
-    taskHits(*this);
-    cheer(*this);
+  steps::play(*this, named("hook1"), kHookUp, [this] {
+    steps::tint(*this, named("part_1"), steps::kShown);
+    steps::taskHits(*this);
+    steps::cheer(*this);
     if (SceneObject* set = sheetDots(sheetCount)) {
       for (int i = 0; i < set->childCount(); ++i)
-        tint(*this, set->child(i), kDotRed);
+        steps::tint(*this, set->child(i), kDotRed);
     }
     GameManager::Instance().dotCount = 0;
     sheetIn();
@@ -335,20 +339,20 @@ void Cutting::nextSheet() {
 void Cutting::endCutting() {
   log().info("cutting end");
   if (SceneObject* gun = named("welding")) gun->setLocalPosition(kGunPutAway);
-  cheer(*this);
-  playParticles(*this, "endtask");
-  play(*this, named("Main Camera"), kCameraToFrames, [this] { beginFramePhase(); });
+  steps::cheer(*this);
+  steps::playParticles(*this, "endtask");
+  steps::play(*this, named("Main Camera"), kCameraToFrames, [this] { beginFramePhase(); });
 }
 
 void Cutting::beginFramePhase() {
   GameManager& game = GameManager::Instance();
   game.lowerPartCount = 0;
   game.rodHookCheck = false;
-  setActive(referencedObject(*this, hook1, "hook1"), false);
-  setActive(referencedObject(*this, rodhook1, "rodhook1"), false);
-  setActive(referencedObject(*this, controller1, "controller1"), false);
-  setActive(referencedObject(*this, rodhook2, "rodhook2"), true);
-  setActive(referencedObject(*this, controller2, "controller2"), true);
+  steps::setActive(referencedObject(*this, hook1, "hook1"), false);
+  steps::setActive(referencedObject(*this, rodhook1, "rodhook1"), false);
+  steps::setActive(referencedObject(*this, controller1, "controller1"), false);
+  steps::setActive(referencedObject(*this, rodhook2, "rodhook2"), true);
+  steps::setActive(referencedObject(*this, controller2, "controller2"), true);
   carFrameIn();
 }
 
@@ -421,12 +425,12 @@ void Cutting::carFrameIn() {
   GameManager::Instance().checkRoboticArms = false;
   if (c < 1 || c > kFrameCount) return;
   for (int other = 1; other <= kFrameCount; ++other) {
-    setActive(frame(other), other == c);
-    setActive(itemSet(other), other == c);
+    steps::setActive(frame(other), other == c);
+    steps::setActive(itemSet(other), other == c);
   }
-  play(*this, frame(c), kFrameIn[c - 1], [this] {
-    taskHits(*this);
-    cheer(*this);
+  steps::play(*this, frame(c), kFrameIn[c - 1], [this] {
+    steps::taskHits(*this);
+    steps::cheer(*this);
     carRobotArm();
   });
 }
@@ -435,9 +439,9 @@ void Cutting::carRobotArm() {
   log().info("inside2");
   const int n = ++GameManager::Instance().lowerPartCount;
   if (SceneObject* panel = named("controller2")) switchOnPanel(*this, *panel);
-  play(*this, named(numbered("caritem", n)), kItemRises, [this] {
-    setColliderEnabled(*this, named(numbered("caritem", GameManager::Instance().lowerPartCount)),
-                       true);
+  steps::play(*this, named(steps::numbered("caritem", n)), kItemRises, [this] {
+    steps::setColliderEnabled(
+        *this, named(steps::numbered("caritem", GameManager::Instance().lowerPartCount)), true);
   });
 }
 
@@ -446,15 +450,15 @@ void Cutting::carRobotArm() {
 void Cutting::showweldingMachine() {
   log().info("welder");
   const int j = ++counterCheckBool;
-  play(*this, named("welding"), kWelderIn, [this] { dragWelding(); });
+  steps::play(*this, named("welding"), kWelderIn, [this] { dragWelding(); });
   if (j < 1 || j > kWeldJobCount) return;
   const WeldJob& job = kWeldJobs[j - 1];
   check(j) = true;
   // Every job counts from its own first dot, the first one too, whatever an earlier visit left.
   GameManager::Instance().dotsCounter = job.firstDot;
   SceneObject* set = weldDots(j);
-  setActive(set, true);
-  if (set) setColliderEnabled(*this, dotOf(*this, *set, job.firstDot), true);
+  steps::setActive(set, true);
+  if (set) steps::setColliderEnabled(*this, dotOf(*this, *set, job.firstDot), true);
 }
 
 void Cutting::dragWelding() {
@@ -462,16 +466,16 @@ void Cutting::dragWelding() {
   if (!tool) return;
   tool->addComponent<welding_drag>();
   tool->setLocalScale({1, 1, 1});
-  pulse(*tool, kToolPulse);
+  steps::pulse(*tool, kToolPulse, 0.5f);
   placeGrip(*this, *tool, kWelderGripCenter, kWelderGripSize);
 }
 
 void Cutting::welderOut() {
-  play(*this, named("welding"), kWelderOut, [this] { showHammer(); });
+  steps::play(*this, named("welding"), kWelderOut, [this] { showHammer(); });
 }
 
 void Cutting::showHammer() {
-  play(*this, named("hammer"), kHammerIn, [this] { dragHammer(); });
+  steps::play(*this, named("hammer"), kHammerIn, [this] { dragHammer(); });
 }
 
 void Cutting::dragHammer() {
@@ -479,7 +483,7 @@ void Cutting::dragHammer() {
   if (!hammer) return;
   // From the second job on the hammer lost its collider at the last drop; the handle brings one.
   hammer->addComponent<hammer_drag>();
-  pulse(*hammer, kToolPulse);
+  steps::pulse(*hammer, kToolPulse, 0.5f);
 }
 
 void Cutting::rotateHammer(SceneObject& hammer) {
@@ -494,9 +498,9 @@ void Cutting::stopHammer() {
   SoundManager::EndLoop(*this);
   hammer->setLocalEulerAngles({0, 0, 0});
   if (auto* knock = componentOf<ham_rotate>(*this, hammer)) knock->setEnabled(false);
-  play(*this, hammer, kHammerOut, [this] { nextDoor(); });
-  taskHits(*this);
-  cheer(*this);
+  steps::play(*this, hammer, kHammerOut, [this] { nextDoor(); });
+  steps::taskHits(*this);
+  steps::cheer(*this);
 }
 
 void Cutting::nextDoor() {
@@ -514,13 +518,13 @@ void Cutting::nextDoor() {
 }
 
 void Cutting::frameLeaves(int c) {
-  play(*this, named(numbered("carframe", c)), kFrameOut, [this, c] {
+  steps::play(*this, named(steps::numbered("carframe", c)), kFrameOut, [this, c] {
     for (int done = 1; done <= c; ++done) {
-      setActive(frame(done), false);
-      setActive(itemSet(done), false);
+      steps::setActive(frame(done), false);
+      steps::setActive(itemSet(done), false);
     }
-    setActive(frame(c + 1), true);
-    setActive(itemSet(c + 1), true);
+    steps::setActive(frame(c + 1), true);
+    steps::setActive(itemSet(c + 1), true);
     carFrameIn();
   });
 }
@@ -528,7 +532,7 @@ void Cutting::frameLeaves(int c) {
 void Cutting::endStage() {
   log().info("all frames fixed, scene end");
   endPhase(named("controller2"));
-  play(*this, named("next"), kNextIn);
+  steps::play(*this, named("next"), kNextIn);
 }
 
 void Cutting::next() {

@@ -10,6 +10,7 @@
 #include "stages/bodyshop/cutting.h"
 #include "stages/bodyshop/steps.h"
 #include "toolkit/drag_handles.h"
+#include "toolkit/stage_steps.h"
 
 namespace cw {
 
@@ -18,105 +19,81 @@ namespace {
 // The hammer knocks here on its first three drops; later it knocks where it was let go.
 constexpr Vec3 kHammerPlaces[] = {{16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}};
 
-// Follows the finger with the grip kept, at depth Z.
-void follow(const Component& handle, Vec3 screenPoint, Vec3 offset, float z) {
-  const Vec3 t = grippedPoint(handle, screenPoint, offset);
-  handle.object().setPosition({t.x, t.y, z});
-}
-
 void showHintArrow(const Component& caller, bool shown) {
-  tint(caller, findObject(caller, "arrw"), shown ? kShown : kHidden);
+  steps::tint(caller, findObject(caller, "arrw"), shown ? steps::kShown : steps::kHidden);
 }
 
 }  // namespace
 
-// ---- gun_drag ---------------------------------------------------------------------------------
-
-void gun_drag::describe(TypeBuilder<gun_drag>& t) {
-  t.field("screenPoint", &gun_drag::screenPoint)
-      .field("offset", &gun_drag::offset)
-      .require<BoxCollider>();
-}
+// ---- gun_drag -----------------------------------------------------------------------------------
 
 void gun_drag::start() {
   stage.rememberStart(object());
 }
 
 void gun_drag::onPress() {
-  offset = gripOffset(*this, screenPoint);
+  grip.grab(*this);
   StageDrag::pickUp(object());
   SoundManager::Loop(*this, &SoundManager::sparkSound);
   if (GameManager::Instance().dotCount == 1) showHintArrow(*this, true);
-  ActionDownEvent.raise();
+  grip.ActionDownEvent.raise();
 }
 
 void gun_drag::onDrag() {
-  follow(*this, screenPoint, offset, 0);
-  ActionMoveEvent.raise();
+  grip.follow(*this, 0);
+  grip.ActionMoveEvent.raise();
 }
 
 void gun_drag::onRelease() {
   stage.putBack(object());
   showHintArrow(*this, false);
-  stopParticles(*this, "flare");
+  steps::stopParticles(*this, "flare");
   SoundManager::EndLoop(*this);
-  ActionUpEvent.raise();
+  grip.ActionUpEvent.raise();
 }
 
-// ---- welding_drag -----------------------------------------------------------------------------
-
-void welding_drag::describe(TypeBuilder<welding_drag>& t) {
-  t.field("screenPoint", &welding_drag::screenPoint)
-      .field("offset", &welding_drag::offset)
-      .require<BoxCollider>();
-}
+// ---- welding_drag -------------------------------------------------------------------------------
 
 void welding_drag::start() {
   stage.rememberStart(object());
 }
 
 void welding_drag::onPress() {
-  offset = gripOffset(*this, screenPoint);
+  grip.grab(*this);
   StageDrag::pickUp(object());
-  playParticles(*this, "flare");
+  steps::playParticles(*this, "flare");
   SoundManager::Loop(*this, &SoundManager::sparkSound);
-  ActionDownEvent.raise();
+  grip.ActionDownEvent.raise();
 }
 
 void welding_drag::onDrag() {
-  follow(*this, screenPoint, offset, -1);
-  ActionMoveEvent.raise();
+  grip.follow(*this, -1);
+  grip.ActionMoveEvent.raise();
 }
 
 void welding_drag::onRelease() {
   stage.putBack(object());
-  stopParticles(*this, "flare");
+  steps::stopParticles(*this, "flare");
   SoundManager::EndLoop(*this);
-  ActionUpEvent.raise();
+  grip.ActionUpEvent.raise();
 }
 
-// ---- hammer_drag ------------------------------------------------------------------------------
-
-void hammer_drag::describe(TypeBuilder<hammer_drag>& t) {
-  t.field("screenPoint", &hammer_drag::screenPoint)
-      .field("offset", &hammer_drag::offset)
-      .require<BoxCollider>();
-}
+// ---- hammer_drag --------------------------------------------------------------------------------
 
 void hammer_drag::start() {
   stage.rememberStart(object());
 }
 
 void hammer_drag::onPress() {
-  offset = gripOffset(*this, screenPoint);
+  grip.grab(*this);
   StageDrag::pickUp(object());
-  ActionDownEvent.raise();
+  grip.ActionDownEvent.raise();
 }
 
 void hammer_drag::onDrag() {
-  follow(*this, screenPoint, offset, -1);
+  grip.follow(*this, -1);
   if (kHammerArea.holds(object().position())) drop();
-  ActionMoveEvent.raise();
+  grip.ActionMoveEvent.raise();
 }
 
 void hammer_drag::drop() {
@@ -137,7 +114,7 @@ void hammer_drag::drop() {
 
 void hammer_drag::onRelease() {
   stage.putBack(object());
-  ActionUpEvent.raise();
+  grip.ActionUpEvent.raise();
 }
 
 }  // namespace cw

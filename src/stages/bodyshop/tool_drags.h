@@ -9,7 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
-#include "toolkit/event_list.h"
+#include "toolkit/drag_grip.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
@@ -24,13 +24,9 @@ inline constexpr HammerArea kHammerArea{9.8f, 16.38f, -2.07f, 0.5f};
 class gun_drag : public Component {
  public:
   static constexpr const char* kTypeName = "gun_drag";
-  static void describe(TypeBuilder<gun_drag>& t);
+  static void describe(TypeBuilder<gun_drag>& t) { DragGrip::describe(t); }
 
-  Vec3 screenPoint;
-  Vec3 offset;
-  EventList<> ActionDownEvent;
-  EventList<> ActionMoveEvent;
-  EventList<> ActionUpEvent;
+  DragGrip grip;
   StageDrag stage;  // pos and sort_ord
 
   void start() override;
@@ -45,13 +41,9 @@ class gun_drag : public Component {
 class welding_drag : public Component {
  public:
   static constexpr const char* kTypeName = "welding_drag";
-  static void describe(TypeBuilder<welding_drag>& t);
+  static void describe(TypeBuilder<welding_drag>& t) { DragGrip::describe(t); }
 
-  Vec3 screenPoint;
-  Vec3 offset;
-  EventList<> ActionDownEvent;
-  EventList<> ActionMoveEvent;
-  EventList<> ActionUpEvent;
+  DragGrip grip;
   StageDrag stage;
 
   void start() override;
@@ -64,13 +56,9 @@ class welding_drag : public Component {
 class hammer_drag : public Component {
  public:
   static constexpr const char* kTypeName = "hammer_drag";
-  static void describe(TypeBuilder<hammer_drag>& t);
+  static void describe(TypeBuilder<hammer_drag>& t) { DragGrip::describe(t); }
 
-  Vec3 screenPoint;
-  Vec3 offset;
-  EventList<> ActionDownEvent;
-  EventList<> ActionMoveEvent;
-  EventList<> ActionUpEvent;
+  DragGrip grip;
   StageDrag stage;
 
   void start() override;

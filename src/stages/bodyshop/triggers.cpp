@@ -10,10 +10,14 @@
 #include "stages/bodyshop/cutting.h"
 #include "stages/bodyshop/steps.h"
 #include "stages/bodyshop/tool_drags.h"
+#include "toolkit/stage_steps.h"
 
 namespace cw {
 
 namespace {
+
+using steps::Motion;
+using steps::Row;
 
 constexpr Color kDotCut{0.24f, 1, 0.01f, 1};
 constexpr float kDotCutSeconds = 0.3f;
@@ -48,12 +52,12 @@ void dots_col::onTriggerEnter(BoxCollider& other) {
 }
 
 void dots_col::onTriggerExit(BoxCollider&) {
-  stopParticles(*this, "flare");
+  steps::stopParticles(*this, "flare");
 }
 
 void dots_col::lightDot(int n) {
   if (SceneObject* set = object().parent()) {
-    setColliderEnabled(*this, dotOf(*this, *set, n), true);
+    steps::setColliderEnabled(*this, dotOf(*this, *set, n), true);
   }
 }
 
@@ -64,13 +68,13 @@ void dots_col::retire() {
 }
 
 void dots_col::sheetDotCut() {
-  playParticles(*this, "flare");
+  steps::playParticles(*this, "flare");
   retire();
   GameManager& game = GameManager::Instance();
   const int d = ++game.dotCount;
   if (d <= kDotsPerSheet) {
     // The hint arrow goes once the first dot is cut.
-    if (d == 2) tint(*this, findObject(*this, "arrw"), kHidden);
+    if (d == 2) steps::tint(*this, findObject(*this, "arrw"), steps::kHidden);
     lightDot(d);
     world().tweens().color(object(), kDotCut, kDotCutSeconds);
     return;
@@ -79,12 +83,12 @@ void dots_col::sheetDotCut() {
   if (SceneObject* gun = findObject(*this, "welding")) {
     gun->removeComponent<gun_drag>();
     gun->removeComponent<BoxCollider>();
-    stopParticles(*this, "flare");
+    steps::stopParticles(*this, "flare");
     world().tweens().pauseAll(*gun);
   }
   SoundManager::EndLoop(*this);
   if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting")) cutting->gunPos();
-  tint(*this, findObject(*this, "arrw"), kHidden);
+  steps::tint(*this, findObject(*this, "arrw"), steps::kHidden);
 }
 
 void dots_col::weldDotWelded() {
@@ -95,7 +99,7 @@ void dots_col::weldDotWelded() {
     log().info(std::to_string(n));
     // Every welded dot vanishes and goes, the job's last one too: left live it would count for
     // the next job on the same frame when the tip passed over it.
-    tint(*this, &object(), kHidden);
+    steps::tint(*this, &object(), steps::kHidden);
     retire();
     if (n < kWeldJobs[j - 1].bound) {
       lightDot(n);
@@ -107,7 +111,7 @@ void dots_col::weldDotWelded() {
       tool->removeComponent<BoxCollider>();
     }
     SoundManager::EndLoop(*this);
-    stopParticles(*this, "flare");
+    steps::stopParticles(*this, "flare");
     if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting")) cutting->welderOut();
     Cutting::check(j) = false;
   }
@@ -134,75 +138,78 @@ void robotarm_col::onTriggerEnter(BoxCollider& other) {
 
 void robotarm_col::pickUpPart(SceneObject& part) {
   const int k = GameManager::Instance().lowerPartCount;
-  setColliderEnabled(*this, &part, false);
+  steps::setColliderEnabled(*this, &part, false);
   part.setParent(&object());
   hangUnderMagnet(part, k);
-  SceneObject* outline = findObject(*this, numbered("part", k) + "a");
-  tint(*this, outline, kHalfShown);
-  click(*this);
-  setColliderEnabled(*this, outline, true);
+  SceneObject* outline = findObject(*this, steps::numbered("part", k) + "a");
+  steps::tint(*this, outline, steps::kHalfShown);
+  steps::click(*this);
+  steps::setColliderEnabled(*this, outline, true);
 }
 
 void robotarm_col::setDownPart(SceneObject& outline) {
   const int k = GameManager::Instance().lowerPartCount;
   outline.removeComponent<BoxCollider>();
-  click(*this);
-  SceneObject* place = findObject(*this, numbered("part", k) + "a");
+  steps::click(*this);
+  SceneObject* place = findObject(*this, steps::numbered("part", k) + "a");
   if (!place) return;
   const Vec3 at = place->position();
-  play(*this, findObject(*this, numbered("part", k)),
-       {Motion::Move, {at.x, at.y, 1}, 0.7f, 0, Ease::OutBounce}, [this] {
-         cheer(*this);
-         playParticles(*this, "task");
-         if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting")) cutting->stopMachine();
-       });
+  steps::play(*this, findObject(*this, steps::numbered("part", k)),
+              {Motion::Move, {at.x, at.y, 1}, 0.7f, 0, Ease::OutBounce}, [this] {
+                steps::cheer(*this);
+                steps::playParticles(*this, "task");
+                if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting"))
+                  cutting->stopMachine();
+              });
 }
 
 void robotarm_col::pickUpItem(SceneObject& item) {
   const int n = GameManager::Instance().lowerPartCount;
-  click(*this);
-  setColliderEnabled(*this, findObject(*this, numbered("col_", n)), true);
+  steps::click(*this);
+  steps::setColliderEnabled(*this, findObject(*this, steps::numbered("col_", n)), true);
   item.setParent(&object());
   item.setLocalPosition({0, 0, 0});
   // The items of frames 2 and 3 come up turned; they straighten as they are lifted.
   if (Cutting::carFrameCount == 2 || Cutting::carFrameCount == 3) {
-    play(*this, findObject(*this, numbered("caritem", n)),
-         {Motion::Rotate, {0, 0, 0}, 0.3f, 0, Ease::Linear});
+    steps::play(*this, findObject(*this, steps::numbered("caritem", n)),
+                {Motion::Rotate, {0, 0, 0}, 0.3f, 0, Ease::Linear});
   }
 }
 
 void robotarm_col::setDownItem(SceneObject& zone) {
   const int n = GameManager::Instance().lowerPartCount;
-  SceneObject* item = findObject(*this, numbered("caritem", n));
+  SceneObject* item = findObject(*this, steps::numbered("caritem", n));
   // The magnet and the item it carries may both reach the zone, one after the other, and the
   // zone stays live until the item is in place: set an item down once, while it is carried.
   if (!item || item->parent() != &object()) return;
-  click(*this);
+  steps::click(*this);
   item->removeComponent<BoxCollider>();
   const int c = Cutting::carFrameCount;
   if (c >= 1 && c <= 3) {
-    if (SceneObject* frame = findObject(*this, numbered("carframe", c))) item->setParent(frame);
+    if (SceneObject* frame = findObject(*this, steps::numbered("carframe", c)))
+      item->setParent(frame);
   }
-  SceneObject* place = findObject(*this, numbered("caritem", n) + "a");
+  SceneObject* place = findObject(*this, steps::numbered("caritem", n) + "a");
   if (!place) return;
   const Vec3 at = place->position();
-  play(*this, item, {Motion::Rotate, {0, 0, 0}, 0.5f, 0, Ease::Linear});
-  play(*this, item, {Motion::Move, {at.x, at.y, 1}, 0.7f, 0, Ease::Linear},
-       [this, zoneId = zone.id()] {
-         if (SceneObject* done = world().get(zoneId)) {
-           done->removeComponent<robotarm_col>();
-           done->removeComponent<BoxCollider>();
-           done->removeComponent<Rigidbody>();
-         }
-         click(*this);
-         if (SceneObject* panel = findObject(*this, "controller2")) {
-           switchOffArmPanel(*this, *panel);
-         }
-         if (SceneObject* hook = findObject(*this, "hook")) hook->setPosition(kSecondArmHome);
-         if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting")) {
-           cutting->showweldingMachine();
-         }
-       });
+  steps::play(*this, item, {Motion::Rotate, {0, 0, 0}, 0.5f, 0, Ease::Linear});
+  steps::play(*this, item, {Motion::Move, {at.x, at.y, 1}, 0.7f, 0, Ease::Linear},
+              [this, zoneId = zone.id()] {
+                if (SceneObject* done = world().get(zoneId)) {
+                  done->removeComponent<robotarm_col>();
+                  done->removeComponent<BoxCollider>();
+                  done->removeComponent<Rigidbody>();
+                }
+                steps::click(*this);
+                if (SceneObject* panel = findObject(*this, "controller2")) {
+                  switchOffArmPanel(*this, *panel);
+                }
+                if (SceneObject* hook = findObject(*this, "hook"))
+                  hook->setPosition(kSecondArmHome);
+                if (Cutting* cutting = findComponent<Cutting>(*this, "Cutting")) {
+                  cutting->showweldingMachine();
+                }
+              });
 }
 
 }  // namespace cw
