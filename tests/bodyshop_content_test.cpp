@@ -3,8 +3,9 @@
 // the tweens run frame by frame, and what has arrived must meet what the content draws there. A
 // lower part stands on the belt when it has come and hangs with its top at the magnet's face; the
 // sheet dots lie on the outline drawn in each sheet's three pictures, with the hook lowered and
-// the outline and cut piece nudged as the code nudges them; the gun at rest leaves the lit first
-// dot alone; each weld dot lies on its item once the frame is in and the item on its place.
+// the outline and cut piece nudged as the code nudges them, and the hint arrow points at dot 1;
+// the gun at rest leaves the lit first dot alone; each weld dot lies on its item once the frame is
+// in and the item on its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,7 +147,7 @@ TEST_F(BodyShopContentTest, EachLowerPartArrivesStandingOnTheBeltAndHangsByItsTo
 }
 
 TEST_F(BodyShopContentTest,
-       TheDotsOfEachLoweredSheetLieOnItsDrawnOutlineAndTheGunRestsClearOfThem) {
+       TheDotsOfEachLoweredSheetLieOnItsDrawnOutlineBesideTheHintAndClearOfTheRestingGun) {
   for (int s = 1; s <= kSheetCount; ++s) {
     SCOPED_TRACE("sheet " + std::to_string(s));
     GameManager::Instance().dotCount = 0;
@@ -156,12 +157,18 @@ TEST_F(BodyShopContentTest,
     ASSERT_EQ(GameManager::Instance().dotCount, 1) << "the gun at rest cut a dot";
 
     const SceneObject& dots = *stage().sheetDots(s);
+    // The hint arrow stands still in the world; it must point at dot 1 from just right of it.
+    const Vec3 dot1 = dots.child(0)->position();
+    const Rect arrow = drawn(must("arrw"));
+    EXPECT_NEAR((arrow.bottom + arrow.top) / 2, dot1.y, kOnTheLine);
+    EXPECT_GT(arrow.left, dot1.x);
+    EXPECT_LT(arrow.left, dot1.x + 0.5f);
     for (const char* picture : {"sheet1", "sketch1", "part_1"}) {
       SCOPED_TRACE(picture);
       const std::vector<Vec2> outline = outlineOf(must(picture));
       ASSERT_GT(outline.size(), 10u);
-      EXPECT_NEAR(outline.front().x, dots.child(0)->position().x, kOnTheLine) << "dot 1";
-      EXPECT_NEAR(outline.front().y, dots.child(0)->position().y, kOnTheLine) << "dot 1";
+      EXPECT_NEAR(outline.front().x, dot1.x, kOnTheLine) << "dot 1";
+      EXPECT_NEAR(outline.front().y, dot1.y, kOnTheLine) << "dot 1";
       float worst = 0;
       for (int n = 0; n < dots.childCount(); ++n)
         worst = std::max(worst, distanceToOutline(dots.child(n)->position(), outline));
