@@ -54,13 +54,16 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 // The outline drawn in an SVG picture (the last figure of its first path, moved by the group's
-// translate, if any) as world points, for the picture drawn by SPRITE on its object.
+// translate, if any) as world points, where the sprite of O draws the picture.
 std::vector<Vec2> outlineOf(const SceneObject& o) {
   const auto& sprite = *o.getComponent<SpriteRenderer>();
   std::ifstream in(contentDir() / "sprites" / (sprite.image + ".svg"));
   std::stringstream text;
   text << in.rdbuf();
   const std::string svg = text.str();
+  if (svg.find("viewBox=\"") == std::string::npos || svg.find(" d=\"M") == std::string::npos) {
+    throw std::runtime_error("no outline drawn in " + sprite.image + ".svg");
+  }
   float width = 0, height = 0, shift = 0;
   std::sscanf(svg.c_str() + svg.find("viewBox=\"") + 9, "0 0 %f %f", &width, &height);
   if (const auto t = svg.find("translate(0 "); t != std::string::npos) {
