@@ -22,8 +22,9 @@ bool tapWhenSettled(Autoplay& player, std::string_view operation) {
   return true;
 }
 
-// The menu: answer the privacy panel on a first run, then play.
+// The menu: answer an open exit box with "no" and the privacy panel on a first run, then play.
 void planMenu(Autoplay& player) {
+  if (tapWhenSettled(player, "BtnNo")) return;
   if (tapWhenSettled(player, "okBtn")) return;
   if (tapWhenSettled(player, "play")) return;
   player.pause(0.2);
