@@ -305,12 +305,13 @@ TEST(SdlProgramTest, InAWindowTheAutoplayPlayerClosesTheLoadingScreensAdWithItsC
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   // No full-screen ad closes by itself in a window: without the player's tap the body shop
-  // would sit under the ad.
-  const auto [output, status] = run(
-      "env DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy '" + std::string(CARWORKS_BINARY) +
-      "' --autoplay --mute --content '" + test::contentDir().string() + "' --settings '" +
-      (dir / "settings.json").string() + "' --log '" + (dir / "out.log").string() +
-      "' --dump-state '" + (dir / "out.json").string() + "' --seconds 10 2>&1");
+  // would sit under the ad. The graphics driver unloads at exit, so a sanitizer build could not
+  // tell its leaks from ours there; the window tests above look for ours.
+  const auto [output, status] =
+      run("env DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+          std::string(CARWORKS_BINARY) + "' --autoplay --mute --content '" +
+          test::contentDir().string() + "' --settings '" + (dir / "settings.json").string() +
+          "' --log '" + (dir / "out.log").string() + "' --seconds 10 2>&1");
   EXPECT_EQ(status, 0) << output;
   std::ifstream in(dir / "out.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
