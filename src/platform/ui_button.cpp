@@ -23,8 +23,7 @@ void UIButton::onRelease() {
   const Camera* camera = world().mainCamera();
   const auto* box = getComponent<BoxCollider>();
   const Vec2 at = world().pointerPosition();
-  if (!camera || !box || camera->onBar(at) ||
-      !box->raycast(camera->screenPointToRay(at), 1e8f)) {
+  if (!camera || !box || camera->onBar(at) || !box->raycast(camera->screenPointToRay(at), 1e8f)) {
     return;
   }
   SceneObject* receiver = world().get(target);
