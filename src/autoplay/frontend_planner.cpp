@@ -1,11 +1,12 @@
-// The autoplay player on the menu and the final screen: it answers the privacy panel on a first
-// run and plays; on the final screen it asks for a new car.
+// The autoplay player on the menu and the final screen: it answers an open exit box with "no"
+// and the privacy panel on a first run, and plays; on the final screen it asks for a new car.
 #include "autoplay/autoplay.h"
 #include "autoplay/planners.h"
 
 namespace cw {
 
 void planMenu(Autoplay& player) {
+  if (player.tapWhenSettled("BtnNo")) return;  // an open exit box: stay
   if (player.tapWhenSettled("okBtn")) return;
   if (player.tapWhenSettled("play")) return;
   player.pause(0.2);

@@ -13,7 +13,7 @@ using Planner = void (*)(Autoplay& player);
 /// The planner of scene SCENE; nullptr when the scene needs no player.
 Planner plannerFor(int scene);
 
-/// The menu: answer the privacy panel on a first run, then play.
+/// The menu: answer an open exit box with "no", the privacy panel on a first run, then play.
 void planMenu(Autoplay& player);
 /// The final screen: a new car.
 void planFinal(Autoplay& player);
