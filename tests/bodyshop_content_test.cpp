@@ -3,8 +3,9 @@
 // the tweens run frame by frame, and what has arrived must meet what the content draws there. A
 // lower part stands on the belt when it has come and hangs with its top at the magnet's face; the
 // sheet dots lie on the outline drawn in each sheet's three pictures, with the hook lowered and
-// the outline and cut piece nudged as the code nudges them; the gun at rest leaves the lit first
-// dot alone; each weld dot lies on its item once the frame is in and the item on its place.
+// the outline and cut piece nudged as the code nudges them, and the hint arrow points at dot 1;
+// the gun at rest leaves the lit first dot alone; each weld dot lies on its item once the frame is
+// in and the item on its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,13 +54,16 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 // The outline drawn in an SVG picture (the last figure of its first path, moved by the group's
-// translate, if any) as world points, for the picture drawn by SPRITE on its object.
+// translate, if any) as world points, where the sprite of O draws the picture.
 std::vector<Vec2> outlineOf(const SceneObject& o) {
   const auto& sprite = *o.getComponent<SpriteRenderer>();
   std::ifstream in(contentDir() / "sprites" / (sprite.image + ".svg"));
   std::stringstream text;
   text << in.rdbuf();
   const std::string svg = text.str();
+  if (svg.find("viewBox=\"") == std::string::npos || svg.find(" d=\"M") == std::string::npos) {
+    throw std::runtime_error("no outline drawn in " + sprite.image + ".svg");
+  }
   float width = 0, height = 0, shift = 0;
   std::sscanf(svg.c_str() + svg.find("viewBox=\"") + 9, "0 0 %f %f", &width, &height);
   if (const auto t = svg.find("translate(0 "); t != std::string::npos) {
@@ -146,7 +150,7 @@ TEST_F(BodyShopContentTest, EachLowerPartArrivesStandingOnTheBeltAndHangsByItsTo
 }
 
 TEST_F(BodyShopContentTest,
-       TheDotsOfEachLoweredSheetLieOnItsDrawnOutlineAndTheGunRestsClearOfThem) {
+       TheDotsOfEachLoweredSheetLieOnItsDrawnOutlineBesideTheHintAndClearOfTheRestingGun) {
   for (int s = 1; s <= kSheetCount; ++s) {
     SCOPED_TRACE("sheet " + std::to_string(s));
     GameManager::Instance().dotCount = 0;
@@ -156,12 +160,18 @@ TEST_F(BodyShopContentTest,
     ASSERT_EQ(GameManager::Instance().dotCount, 1) << "the gun at rest cut a dot";
 
     const SceneObject& dots = *stage().sheetDots(s);
+    // The hint arrow stands still in the world; it must point at dot 1 from just right of it.
+    const Vec3 dot1 = dots.child(0)->position();
+    const Rect arrow = drawn(must("arrw"));
+    EXPECT_NEAR((arrow.bottom + arrow.top) / 2, dot1.y, kOnTheLine);
+    EXPECT_GT(arrow.left, dot1.x);
+    EXPECT_LT(arrow.left, dot1.x + 0.5f);
     for (const char* picture : {"sheet1", "sketch1", "part_1"}) {
       SCOPED_TRACE(picture);
       const std::vector<Vec2> outline = outlineOf(must(picture));
       ASSERT_GT(outline.size(), 10u);
-      EXPECT_NEAR(outline.front().x, dots.child(0)->position().x, kOnTheLine) << "dot 1";
-      EXPECT_NEAR(outline.front().y, dots.child(0)->position().y, kOnTheLine) << "dot 1";
+      EXPECT_NEAR(outline.front().x, dot1.x, kOnTheLine) << "dot 1";
+      EXPECT_NEAR(outline.front().y, dot1.y, kOnTheLine) << "dot 1";
       float worst = 0;
       for (int n = 0; n < dots.childCount(); ++n)
         worst = std::max(worst, distanceToOutline(dots.child(n)->position(), outline));

@@ -16,12 +16,8 @@ World units: 100 px of art per unit. The camera shows 13.6 x 7.68 units around (
 (0.2, 0) and (13.6, 0): the belt, the cutting station and the frame bench.
 """
 
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import scene_kit as kit  # noqa: E402
-from scene_kit import HIDDEN, box, box_of, comp, obj, particles, r4, rigidbody  # noqa: E402
+import scene_kit as kit
+from scene_kit import HIDDEN, box, box_of, comp, obj, particles, r4, rigidbody
 
 ART = "CarAssembling/"
 SHEET_FOLDER = ART + "sheet"

@@ -21,7 +21,9 @@ fields). Only the standard library is used.
                         live=False),
     ])
 
-Run a generator from anywhere (paths follow the kit's file). What the helpers write:
+A generator lives beside the kit (Python finds it there) and runs from anywhere, since the paths
+follow the kit's file. A stage keeps its art folder in a small wrapper, as the body shop's
+sprite(image, ...) = kit.sprite("CarAssembling/" + image, ...). What the helpers write:
 
 - obj(name, pos, comps, children, tag, active, rot, scale): one scene object; fields left at their
   defaults (no tag, active, no rotation, scale 1) are not written. Positions are local to the
