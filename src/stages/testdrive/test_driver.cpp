@@ -25,10 +25,10 @@ using steps::Row;
 constexpr Row kPopupIn{Motion::LocalMove, {-14.26f, 0, 1}, 0.7f, 0, Ease::OutElastic};
 constexpr Row kPopupOut{Motion::LocalMove, {-14.26f, 8, 1}, 0.7f, 1.2f, Ease::InBack};
 constexpr Row kCarIn{Motion::LocalMove, {-4.5f, kLowerLane, 1}, 3.5f, 0.2f, Ease::Linear};
-constexpr Row kTyreSpin{Motion::Rotate,       {0, 0, -1080}, 3.5f, 0, Ease::Linear,
-                        kForever,             LoopType::Incremental};
+constexpr Row kTyreSpin{Motion::Rotate, {0, 0, -1080},        3.5f, 0, Ease::Linear,
+                        kForever,       LoopType::Incremental};
 // Two view widths of road, over and over: the second is a copy of the first.
-constexpr Row kRoadScrolls{Motion::Move, {27.2f, 0, -10}, 12, 2.5f, Ease::Linear,
+constexpr Row kRoadScrolls{Motion::Move, {27.2f, 0, -10},  12, 2.5f, Ease::Linear,
                            kForever,     LoopType::Restart};
 constexpr Row kNextIn{Motion::LocalMove, {5.3f, -1.5f, 0}, 1, 0, Ease::OutElastic};
 
@@ -119,7 +119,8 @@ Sequence TestDriver::countdown() {
 
 void TestDriver::update() {
   if (!camStop) return;
-  auto* bar = componentOf<SpriteRenderer>(*this, referencedObject(*this, progressBar, "progressBar"));
+  auto* bar =
+      componentOf<SpriteRenderer>(*this, referencedObject(*this, progressBar, "progressBar"));
   if (!bar) {
     camStop = false;  // said once; a drive without its bar cannot end
     return;
