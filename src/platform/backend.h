@@ -44,6 +44,8 @@ class Backend {
 
   /// Pumps the platform's events and fills FRAME (clock and input); false once the run ends.
   virtual bool nextFrame(FrameInput& frame) = 0;
+  /// Meets the world it serves, once it exists (a backend that needs nothing of it ignores it).
+  virtual void attach(World&) {}
   /// Shows the world's current state (draws sprites, particles, overlays).
   virtual void present(World&) {}
   /// The drawable area in pixels.

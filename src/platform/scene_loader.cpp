@@ -1,5 +1,6 @@
 #include "platform/scene_loader.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -403,16 +404,38 @@ std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path
   });
 }
 
-std::filesystem::path sceneFile(const std::filesystem::path& contentDir, int index) {
-  if (index == kSeatsSceneIndex) return contentDir / "scenes" / "seats.json";
-  return contentDir / "scenes" / ("scene" + std::to_string(index) + ".json");
+SceneFiles& SceneFiles::add(int index, std::string file, std::string name) {
+  files_[index] = std::move(file);
+  if (!name.empty()) names_[std::move(name)] = index;
+  return *this;
 }
 
-SceneLoader fileSceneLoader(std::filesystem::path contentDir, const ComponentRegistry& registry,
-                            Log& log, std::function<void()> onBadFile) {
-  return [contentDir = std::move(contentDir), &registry, &log,
+std::filesystem::path SceneFiles::file(const std::filesystem::path& contentDir, int index) const {
+  const auto it = files_.find(index);
+  return it == files_.end() ? std::filesystem::path() : contentDir / "scenes" / it->second;
+}
+
+std::optional<int> SceneFiles::parse(std::string_view text) const {
+  if (const auto it = names_.find(text); it != names_.end()) return it->second;
+  int index = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (error != std::errc() || end != text.data() + text.size() || !files_.contains(index)) {
+    return std::nullopt;
+  }
+  return index;
+}
+
+SceneLoader fileSceneLoader(std::filesystem::path contentDir, SceneFiles scenes,
+                            const ComponentRegistry& registry, Log& log,
+                            std::function<void()> onBadFile) {
+  return [contentDir = std::move(contentDir), scenes = std::move(scenes), &registry, &log,
           onBadFile = std::move(onBadFile)](int index) -> SceneBuilder {
-    const std::filesystem::path file = sceneFile(contentDir, index);
+    const std::filesystem::path file = scenes.file(contentDir, index);
+    if (file.empty()) {
+      log.error("scene " + std::to_string(index) + ": the game has no such scene; staying in " +
+                "the current scene");
+      return {};
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
       log.error("scene " + std::to_string(index) + ": no scene file " + file.string() +

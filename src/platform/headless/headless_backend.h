@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ struct HeadlessOptions {
   Vec2 screen{1360, 768};
   bool offline = false;
   bool urlFails = false;
-  std::filesystem::path contentDir;
 };
+
+struct ProgramOptions;
 
 /// One scripted input event at a simulated time, in world coordinates.
 struct ScriptedEvent {
@@ -54,8 +56,9 @@ struct ParticleEvent {
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(HeadlessOptions options = {});
-  /// The world whose camera turns scripted world points into screen points.
-  void attach(World& world) { world_ = &world; }
+  /// The world whose camera turns scripted world points into screen points, and whose
+  /// resources find the clips.
+  void attach(World& world) override { world_ = &world; }
 
   bool nextFrame(FrameInput& frame) override;
   Vec2 screenSize() const override { return options_.screen; }
@@ -111,5 +114,10 @@ class HeadlessBackend : public Backend {
   bool fullScreen_ = false;
   bool cursorVisible_ = true;
 };
+
+/// The program's headless backend (Program's BackendSetup::make): the screen and network of
+/// OPTIONS, playing its input script; nullptr and exit status 2 when the script cannot be read
+/// or is malformed (one error line).
+std::unique_ptr<Backend> makeHeadlessBackend(const ProgramOptions& options, Log& log, int& failure);
 
 }  // namespace cw

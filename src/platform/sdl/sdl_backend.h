@@ -23,6 +23,8 @@ struct SdlOptions {
   bool offline = false;  // the network always reads as unreachable
   int width = 1360;
   int height = 768;
+  /// The built content (the generated sounds), searched after contentDir; empty for none.
+  std::filesystem::path builtContentDir{};
 };
 
 /// The windowed backend, or nullptr and a plain one-line reason in *ERROR when no window can
