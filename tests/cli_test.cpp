@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -28,7 +30,8 @@ struct GameRun {
 };
 
 GameRun runGame(const std::string& name, const std::string& arguments,
-                const std::string& script = "") {
+                const std::string& script = "",
+                const std::filesystem::path& content = fixturesDir() / "cli") {
   const auto dir = freshDir(name);
   std::string input;
   if (!script.empty()) {
@@ -36,10 +39,9 @@ GameRun runGame(const std::string& name, const std::string& arguments,
     input = " --input " + (dir / "input.txt").string();
   }
   const std::string command =
-      std::string(CARWORKS_BINARY) + " --headless --content " + (fixturesDir() / "cli").string() +
-      " --settings " + (dir / "settings.json").string() + " --log " + (dir / "out.log").string() +
-      " --dump-state " + (dir / "out.json").string() + input + " " + arguments + " 2>" +
-      (dir / "stderr.txt").string();
+      std::string(CARWORKS_BINARY) + " --headless --content " + content.string() + " --settings " +
+      (dir / "settings.json").string() + " --log " + (dir / "out.log").string() + " --dump-state " +
+      (dir / "out.json").string() + input + " " + arguments + " 2>" + (dir / "stderr.txt").string();
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir};
 }
@@ -74,6 +76,73 @@ TEST(CliTest, UntilSceneFailsWhenTheTimeRunsOutFirst) {
   const GameRun run = runGame("until", "--scene 0 --seconds 0.5 --until-scene 1");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(nlohmann::json::parse(slurp(run.dir / "out.json"))["scene"], 0);
+}
+
+TEST(CliTest, UntilSceneFailsWhenTheGameQuitsFirst) {
+  // The menu's "yes" of the exit box, sent by an animation event.
+  const GameRun run =
+      runGame("until-quit", "--until-scene 1 --seconds 5", "", fixturesDir() / "cli_quit");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(nlohmann::json::parse(slurp(run.dir / "out.json"))["time"].get<double>(), 1);
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// Lines of standard error that contain TEXT.
+int linesWith(const GameRun& run, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : linesOf(run.dir / "stderr.txt"))
+    count += line.find(text) != std::string::npos;
+  return count;
+}
+
+TEST(CliTest, ASceneFileWithAnErrorMetDuringPlayEndsWithStatusTwoAndItsLine) {
+  // The loading screen's bar fills and asks for the body shop, whose file is broken.
+  const GameRun run =
+      runGame("bad-in-play", "--scene 1 --seconds 5", "", fixturesDir() / "cli_bad_play");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(linesWith(run, "scenes/scene2.json: object 'sheet': SpriteRenderer: unknown field"), 1)
+      << slurp(run.dir / "stderr.txt");
+}
+
+TEST(CliTest, ABadOptionOrInputFileIsOneLineAndStatusTwo) {
+  const auto folder = freshDir("input-folder");
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--seconds", "carworks: --seconds needs a value"},
+      {"--seconds soon", "carworks: bad value 'soon' for --seconds"},
+      {"--screen 2400", "carworks: bad value '2400' for --screen"},
+      {"--scene 99", "carworks: bad value '99' for --scene"},
+      {"--frobnicate", "carworks: unknown option '--frobnicate'"},
+      {"--seconds 1 --input /nowhere/script.txt",
+       "input script /nowhere/script.txt: cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const GameRun run = runGame("bad-option", c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(linesOf(run.dir / "stderr.txt").size(), 1u) << slurp(run.dir / "stderr.txt");
+    EXPECT_EQ(linesWith(run, c.line), 1);
+  }
+  const GameRun run = runGame("input-folder", "--seconds 1 --input " + folder.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(linesOf(run.dir / "stderr.txt").size(), 1u) << slurp(run.dir / "stderr.txt");
+  EXPECT_EQ(linesWith(run, "input script " + folder.string() + ": cannot be read"), 1);
+}
+
+TEST(CliTest, TheScreenOptionSetsTheHeadlessScreen) {
+  const GameRun run = runGame("screen", "--scene 0 --seconds 0.1 --screen 2400x1080");
+  ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
+  EXPECT_EQ(nlohmann::json::parse(slurp(run.dir / "out.json"))["screen"],
+            nlohmann::json({2400, 1080}));
 }
 
 TEST(CliTest, BadContentOrInputEndsWithStatusTwoAndOneClearLine) {
