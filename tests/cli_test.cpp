@@ -210,6 +210,23 @@ TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
   EXPECT_EQ(log.find("error"), std::string::npos);
 }
 
+TEST(CliTest, AButtonSendingAnOperationItsTargetLacksFailsTheContentCheck) {
+  const auto dir = freshDir("bad-button");
+  const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
+                              (fixturesDir() / "cli_bad_button").string() + " 2>" +
+                              (dir / "stderr.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const std::vector<std::string> lines = linesOf(dir / "stderr.txt");
+  ASSERT_EQ(lines.size(), 2u) << slurp(dir / "stderr.txt");
+  EXPECT_NE(lines[0].find("cli_bad_button/scenes/scene0.json: object 'menu/play': "
+                          "VorlButton.TouchUp sends 'plya', which no component of 'menu' has"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "content check: 1 scene files, 1 with errors");
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";
