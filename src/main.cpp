@@ -33,9 +33,8 @@ class ScreenshotEvery : public cw::FrameHook {
 
 cw::BackendSetup backends() {
   cw::BackendSetup setup;
-  setup.make = [](const cw::ProgramOptions& options, cw::Log& log,
-                  int& failure) -> std::unique_ptr<cw::Backend> {
-    if (options.headless) return cw::makeHeadlessBackend(options, log, failure);
+  setup.make = [](const cw::ProgramOptions& options, cw::Log& log) -> cw::MadeBackend {
+    if (options.headless) return cw::makeHeadlessBackend(options, log);
 #if CARWORKS_HAS_SDL
     std::string error;
     auto backend = cw::createSdlBackend({.contentDir = options.contentDir,
@@ -44,11 +43,12 @@ cw::BackendSetup backends() {
                                          .offline = options.offline,
                                          .builtContentDir = options.builtContentDir},
                                         log, &error);
-    if (!backend) std::fprintf(stderr, "carworks: %s\n", error.c_str());
-    return backend;
+    if (backend) return backend;
+    std::fprintf(stderr, "carworks: %s\n", error.c_str());
+    return 1;
 #else
     std::fprintf(stderr, "carworks: built without the desktop backend; run with --headless\n");
-    return nullptr;
+    return 1;
 #endif
   };
 #if CARWORKS_HAS_SDL

@@ -80,8 +80,8 @@ TEST(CliTest, UntilSceneFailsWhenTheTimeRunsOutFirst) {
 
 TEST(CliTest, UntilSceneFailsWhenTheGameQuitsFirst) {
   // The menu's "yes" of the exit box, sent by an animation event.
-  const GameRun run =
-      runGame("until-quit", "--until-scene 1 --seconds 5", "", fixturesDir() / "cli_quit");
+  const GameRun run = runGame("until-quit", "--until-scene 1 --seconds 5", "",
+                              fixturesDir() / "bugs" / "until-scene-passed-when-the-game-quit");
   EXPECT_EQ(run.status, 1);
   EXPECT_LT(nlohmann::json::parse(slurp(run.dir / "out.json"))["time"].get<double>(), 1);
 }
@@ -104,8 +104,8 @@ int linesWith(const GameRun& run, const std::string& text) {
 
 TEST(CliTest, ASceneFileWithAnErrorMetDuringPlayEndsWithStatusTwoAndItsLine) {
   // The loading screen's bar fills and asks for the body shop, whose file is broken.
-  const GameRun run =
-      runGame("bad-in-play", "--scene 1 --seconds 5", "", fixturesDir() / "cli_bad_play");
+  const GameRun run = runGame("bad-in-play", "--scene 1 --seconds 5", "",
+                              fixturesDir() / "cli_scene_error_in_play");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(linesWith(run, "scenes/scene2.json: object 'sheet': SpriteRenderer: unknown field"), 1)
       << slurp(run.dir / "stderr.txt");
@@ -213,16 +213,17 @@ TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
 TEST(CliTest, AButtonSendingAnOperationItsTargetLacksFailsTheContentCheck) {
   const auto dir = freshDir("bad-button");
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
-                              (fixturesDir() / "cli_bad_button").string() + " 2>" +
-                              (dir / "stderr.txt").string();
+                              (fixturesDir() / "cli_button_sends_unknown_operation").string() +
+                              " 2>" + (dir / "stderr.txt").string();
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);
   const std::vector<std::string> lines = linesOf(dir / "stderr.txt");
   ASSERT_EQ(lines.size(), 2u) << slurp(dir / "stderr.txt");
-  EXPECT_NE(lines[0].find("cli_bad_button/scenes/scene0.json: object 'menu/play': "
-                          "VorlButton.TouchUp sends 'plya', which no component of 'menu' has"),
-            std::string::npos)
+  EXPECT_NE(
+      lines[0].find("cli_button_sends_unknown_operation/scenes/scene0.json: object 'menu/play': "
+                    "VorlButton.TouchUp sends 'plya', which no component of 'menu' has"),
+      std::string::npos)
       << lines[0];
   EXPECT_EQ(lines[1], "content check: 1 scene files, 1 with errors");
 }

@@ -28,6 +28,10 @@ struct PointerEvent {
 
 enum class Key { Back };
 
+/// The screen, in pixels, a backend starts with unless told otherwise (the landscape phone the
+/// game was made for).
+constexpr Vec2 kDefaultScreen{1360, 768};
+
 /// What one frame brings: its game-time and real-time length, and the input since the last.
 struct FrameInput {
   double dt = 1.0 / 60.0;

@@ -48,9 +48,9 @@ std::optional<int> Program::start() {
   if (game_.registerComponents) game_.registerComponents(registry_);
   if (options_.checkContent) return checkContent();
 
-  int failure = 1;
-  backend_ = backends_.make(options_, log_, failure);
-  if (!backend_) return failure;
+  MadeBackend made = backends_.make(options_, log_);
+  if (const int* failure = std::get_if<int>(&made)) return *failure;
+  backend_ = std::move(std::get<std::unique_ptr<Backend>>(made));
 
   world_ = std::make_unique<World>(*backend_, log_, *settings_);
   world_->resources().setContentDir(options_.contentDir);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -47,12 +48,13 @@ struct GameSetup {
   std::function<void(nlohmann::json&)> dumpState;
 };
 
+/// A backend, or the exit status of a run that cannot have one (after the line saying why).
+using MadeBackend = std::variant<std::unique_ptr<Backend>, int>;
+
 /// How the program gets its backend and its screenshots.
 struct BackendSetup {
-  /// Makes the backend for OPTIONS (its content folders filled in); nullptr after writing
-  /// why, with the exit status in FAILURE.
-  std::function<std::unique_ptr<Backend>(const ProgramOptions& options, Log& log, int& failure)>
-      make;
+  /// Makes the backend for OPTIONS (its content folders filled in).
+  std::function<MadeBackend(const ProgramOptions& options, Log& log)> make;
   /// Makes the helper that saves --screenshot's pictures; unset when this build has none.
   std::function<std::unique_ptr<FrameHook>(const ProgramOptions& options, Log& log)> screenshots;
 };
@@ -74,7 +76,6 @@ class Program {
   /// Writes the state dump; the run's exit status.
   int finish();
 
-  const ProgramOptions& options() const { return options_; }
   Log& log() { return log_; }
   StoredSettings& settings() { return *settings_; }
   const ComponentRegistry& registry() const { return registry_; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/math.h"
 #include "platform/scene_loader.h"
 
@@ -28,7 +29,7 @@ struct ProgramOptions {
   bool checkContent = false, autoplay = false;
   double every = 1;
   /// The headless backend's screen, in pixels.
-  Vec2 screen{1360, 768};
+  Vec2 screen = kDefaultScreen;
 
   // Set by the test harness, never by the command line.
   /// Keeps the log in memory and echoes nothing.

@@ -21,7 +21,6 @@ class Resources {
   const std::filesystem::path& contentDir() const { return contentDir_; }
   void setContentDir(std::filesystem::path dir);
   /// The second root, searched for sounds the content folder does not hold; empty for none.
-  const std::filesystem::path& builtContentDir() const { return builtDir_; }
   void setBuiltContentDir(std::filesystem::path dir);
 
   /// Whether sprite PATH exists; the first miss logs an error naming USER's object.

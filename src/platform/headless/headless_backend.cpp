@@ -143,8 +143,8 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
   return events;
 }
 
-std::unique_ptr<Backend> makeHeadlessBackend(const ProgramOptions& options, Log& log,
-                                             int& failure) {
+std::variant<std::unique_ptr<Backend>, int> makeHeadlessBackend(const ProgramOptions& options,
+                                                                Log& log) {
   auto backend = std::make_unique<HeadlessBackend>(
       HeadlessOptions{options.screen, options.offline, options.urlFails});
   if (options.inputFile.empty()) return backend;
@@ -155,16 +155,12 @@ std::unique_ptr<Backend> makeHeadlessBackend(const ProgramOptions& options, Log&
   if (std::filesystem::is_regular_file(options.inputFile, ec)) in.open(options.inputFile);
   if (!in.is_open()) {
     log.error("input script " + name + ": cannot be read");
-    failure = 2;
-    return nullptr;
+    return 2;
   }
   std::stringstream text;
   text << in.rdbuf();
   auto script = parseInputScript(text.str(), log, name);
-  if (!script) {
-    failure = 2;
-    return nullptr;
-  }
+  if (!script) return 2;
   backend->setScript(std::move(*script));
   return backend;
 }

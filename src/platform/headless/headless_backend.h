@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/backend.h"
@@ -20,7 +21,7 @@ class World;
 class Log;
 
 struct HeadlessOptions {
-  Vec2 screen{1360, 768};
+  Vec2 screen = kDefaultScreen;
   bool offline = false;
   bool urlFails = false;
 };
@@ -116,8 +117,9 @@ class HeadlessBackend : public Backend {
 };
 
 /// The program's headless backend (Program's BackendSetup::make): the screen and network of
-/// OPTIONS, playing its input script; nullptr and exit status 2 when the script cannot be read
-/// or is malformed (one error line).
-std::unique_ptr<Backend> makeHeadlessBackend(const ProgramOptions& options, Log& log, int& failure);
+/// OPTIONS, playing its input script; exit status 2 when the script cannot be read or is
+/// malformed (one error line).
+std::variant<std::unique_ptr<Backend>, int> makeHeadlessBackend(const ProgramOptions& options,
+                                                                Log& log);
 
 }  // namespace cw

@@ -26,6 +26,7 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options) {
   ProgramOptions run;
   run.headless = true;
   run.contentDir = options.contentDir;
+  run.builtContentDir = options.builtContentDir;
   run.settingsFile = options.settingsFile;
   run.seed = options.seed;
   run.screen = options.backend.screen;
@@ -38,10 +39,12 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options) {
   game.scenes = std::move(options.scenes);
   game.registerComponents = std::move(options.registerComponents);
   BackendSetup backends;
-  backends.make = [this](const ProgramOptions& o, Log& log, int& failure) {
-    auto backend = makeHeadlessBackend(o, log, failure);
-    backend_ = static_cast<HeadlessBackend*>(backend.get());
-    return backend;
+  backends.make = [this](const ProgramOptions& o, Log& log) {
+    MadeBackend made = makeHeadlessBackend(o, log);
+    if (auto* backend = std::get_if<std::unique_ptr<Backend>>(&made)) {
+      backend_ = static_cast<HeadlessBackend*>(backend->get());
+    }
+    return made;
   };
   program_ = std::make_unique<Program>(std::move(run), std::move(game), std::move(backends));
   program_->start();

@@ -22,6 +22,8 @@ namespace cw {
 
 struct HeadlessGameOptions {
   std::filesystem::path contentDir;
+  /// The sounds the build made; empty: those beside the program.
+  std::filesystem::path builtContentDir;
   /// Empty: a fresh temporary file, removed with the game.
   std::filesystem::path settingsFile;
   HeadlessOptions backend;
