@@ -1,8 +1,10 @@
 // Components and their reflection. A component is a class derived from Component that the
 // engine calls at its lifecycle points (creation, start, frame, physics step, press, drag,
 // release, trigger contact, destruction). Each class describes itself once, in a static
-// describe(): the fields a scene file may set, the operations that messages, timed calls and
-// tap buttons may call by name, and the companions it requires. Main thread only.
+// describe(): the fields a scene file may set (with the checks a scene file's values get beyond
+// their kind, and which string fields name operations sent to which object), the operations
+// that messages, timed calls and tap buttons may call by name, and the companions it requires.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -13,13 +13,7 @@ namespace cw {
 Program::Program(ProgramOptions options, GameSetup game, BackendSetup backends)
     : options_(std::move(options)), game_(std::move(game)), backends_(std::move(backends)) {}
 
-Program::~Program() {
-  // The helpers and the world reach into the backend; they go first.
-  player_.reset();
-  screenshots_.reset();
-  world_.reset();
-  backend_.reset();
-}
+Program::~Program() = default;
 
 std::optional<int> Program::openLog() {
   if (options_.captureLog) {
@@ -39,8 +33,9 @@ std::optional<int> Program::openLog() {
 
 std::optional<int> Program::start() {
   if (const auto status = openLog()) return status;
-  if (options_.contentDir.empty()) options_.contentDir = defaultContentDir(nullptr);
-  if (options_.builtContentDir.empty()) options_.builtContentDir = defaultBuiltContentDir(nullptr);
+  const char* program = options_.programPath.empty() ? nullptr : options_.programPath.c_str();
+  if (options_.contentDir.empty()) options_.contentDir = defaultContentDir(program);
+  if (options_.builtContentDir.empty()) options_.builtContentDir = defaultBuiltContentDir(program);
   settings_ = std::make_unique<StoredSettings>(
       options_.settingsFile.empty() ? defaultSettingsPath() : options_.settingsFile, log_);
 

@@ -88,6 +88,8 @@ class Program {
   std::optional<int> openLog();
   int checkContent();
 
+  // In the order they are made; each reaches into those before it (the world into the
+  // backend, the helpers into the world), so they go in reverse.
   ProgramOptions options_;
   GameSetup game_;
   BackendSetup backends_;

@@ -133,6 +133,7 @@ std::string programUsage() {
 std::optional<int> parseProgramOptions(int argc, const char* const* argv, const SceneFiles& scenes,
                                        ProgramOptions& options) {
   const std::vector<Option> table = optionTable(&scenes);
+  if (argc > 0) options.programPath = argv[0];
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {

@@ -14,6 +14,8 @@
 namespace cw {
 
 struct ProgramOptions {
+  /// The program's own path (argv[0]), where /proc cannot tell it.
+  std::string programPath;
   bool headless = false;
   /// Empty: the content beside the program.
   std::filesystem::path contentDir;

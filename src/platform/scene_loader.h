@@ -7,7 +7,10 @@
 //                    "components": [ { "type": "SpriteRenderer", "image": "Menu/logo" } ],
 //                    "children": [ ... ] } ],
 //     "tweenSettings": { "ease": "OutQuad", "loopType": "restart" } }
-// The optional "tweenSettings" are the typed tweens' defaults while the scene runs.
+// The optional "tweenSettings" are the typed tweens' defaults while the scene runs. Besides each
+// field's kind, the check runs the fields' own checks (an animator's clips) and makes sure every
+// operation a field sends (a button's, an animation event's) is one a component of the
+// receiving object has, so a typo is an error here rather than a button that does nothing.
 // Positions are local to the parent. A reference field names an object by its path from the
 // root ("rodhook1/hook/rod").
 #pragma once
