@@ -65,8 +65,11 @@ std::optional<int> Program::start() {
   if (options_.fullscreen) world_->setFullScreen(true);
   backend_->attach(*world_);
 
-  if (!options_.screenshotDir.empty() && backends_.screenshots) {
-    screenshots_ = backends_.screenshots(options_, log_);
+  if (!options_.screenshotDir.empty()) {
+    if (backends_.screenshots)
+      screenshots_ = backends_.screenshots(options_, log_);
+    else
+      log_.error("screenshots: this build cannot take them; the run goes on without");
   }
   if (options_.scene && !world_->loadSceneNow(*options_.scene)) return 2;
   if (options_.autoplay && game_.makePlayer) player_ = game_.makePlayer(*world_);

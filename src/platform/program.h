@@ -73,7 +73,7 @@ class Program {
   /// Runs one frame; false once the run is over (the game quit, the time limit was met, the
   /// scene --until-scene waits for was asked for, a bad scene file).
   bool runFrame();
-  /// Writes the state dump; the run's exit status.
+  /// Writes the state dump; the run's exit status. Only after a start() that let frames run.
   int finish();
 
   Log& log() { return log_; }

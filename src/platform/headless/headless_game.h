@@ -21,6 +21,7 @@
 namespace cw {
 
 struct HeadlessGameOptions {
+  /// Empty: the content beside the program.
   std::filesystem::path contentDir;
   /// The sounds the build made; empty: those beside the program.
   std::filesystem::path builtContentDir;
