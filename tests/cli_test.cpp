@@ -138,6 +138,32 @@ TEST(CliTest, ABadOptionOrInputFileIsOneLineAndStatusTwo) {
   EXPECT_EQ(linesWith(run, "input script " + folder.string() + ": cannot be read"), 1);
 }
 
+TEST(CliTest, TheSeatsStageIsAskedForByName) {
+  const GameRun run = runGame("seats", "--scene seats --seconds 0.1");
+  ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
+  const auto state = nlohmann::json::parse(slurp(run.dir / "out.json"));
+  EXPECT_EQ(state["scene"], 12);
+  EXPECT_EQ(state["objects"][1]["name"], "seat");
+}
+
+// The usage is made from the option table; the README's list must keep up with it.
+TEST(CliTest, TheHelpListsEveryOptionAndTheReadmeDoesToo) {
+  const auto dir = freshDir("help");
+  const std::string command =
+      std::string(CARWORKS_BINARY) + " --help >" + (dir / "help.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const std::string readme = slurp(sourceDir() / "README.md");
+  int options = 0;
+  for (const std::string& line : linesOf(dir / "help.txt")) {
+    if (!line.starts_with("  --")) continue;
+    ++options;
+    const std::string head = line.substr(2, line.find("  ", 2) - 2);
+    EXPECT_NE(readme.find("  " + head + " "), std::string::npos) << head;
+  }
+  EXPECT_GT(options, 0);
+}
+
 TEST(CliTest, TheScreenOptionSetsTheHeadlessScreen) {
   const GameRun run = runGame("screen", "--scene 0 --seconds 0.1 --screen 2400x1080");
   ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
