@@ -70,7 +70,7 @@ PARTS = {
     6: ("gearstick", 1.3, -0.55, 0.4, 0.9),
     7: ("fronthead", -0.08, 1.38, 0.8, 0.5),
     8: ("backhead", -3.11, 1.38, 0.9, 0.5),
-    9: ("speaker", -4.35, 1.0, 1.2, 0.5),
+    9: ("speaker", -4.35, 0.6, 1.2, 0.5),
     10: ("mirror", 1.2, 2.35, 0.7, 0.3),
     11: ("pedals", 2.2, -0.7, 0.6, 0.6),
 }
@@ -255,6 +255,14 @@ BACKDROP_PICTURE = svg(1360, 768, (
     'stroke-linecap="round"/>\n'
     '<rect x="560" y="130" width="40" height="180" rx="14" fill="#c2d0d8"/>\n'
     '<rect x="110" y="300" width="1080" height="18" fill="#c2d0d8"/>\n'
+    # Inside: the door trims with their armrests and handles, and the carpet.
+    '<rect x="160" y="334" width="384" height="130" rx="26" fill="#c9d6dd"/>\n'
+    '<rect x="616" y="334" width="420" height="130" rx="26" fill="#c9d6dd"/>\n'
+    '<rect x="200" y="372" width="300" height="18" rx="9" fill="#bccad2"/>\n'
+    '<rect x="656" y="372" width="330" height="18" rx="9" fill="#bccad2"/>\n'
+    '<rect x="470" y="346" width="44" height="12" rx="6" fill="#b0bfc8"/>\n'
+    '<rect x="960" y="346" width="44" height="12" rx="6" fill="#b0bfc8"/>\n'
+    '<rect x="120" y="466" width="1060" height="26" rx="10" fill="#aebdc6"/>\n'
     '<rect x="96" y="488" width="1110" height="44" rx="20" fill="#b4c3cc"/>\n'
     '<circle cx="340" cy="548" r="70" fill="#9fb0ba"/><circle cx="340" cy="548" r="30" fill="#c6d3da"/>\n'
     '<circle cx="1000" cy="548" r="70" fill="#9fb0ba"/><circle cx="1000" cy="548" r="30" fill="#c6d3da"/>\n'
