@@ -581,6 +581,26 @@ TEST_F(WrenchTest, PartsSixToElevenComeOneByOneThenTheGridGoesTheButtonsShrinkAn
       << "no 'part12' looked up: " << linesOf(LogLevel::Error).front();
 }
 
+// ---- The content --------------------------------------------------------------------------------
+
+TEST_F(InteriorTest,
+       TheSceneKeepsPlacesAwayFromTheWorkSpotsDotOneInItsWindowAndOrdersUnderTheWrench) {
+  start();
+  for (int k = 1; k <= kInteriorPartCount; ++k) {
+    const Vec3 place = object(steps::numbered("part", k) + "a").position();
+    const Vec3 spot = k <= kGridItemCount ? Vec3{2.73f, -2.04f, 1} : Vec3{2.7f, -2.98f, 1};
+    EXPECT_TRUE(std::fabs(place.x - spot.x) >= 1 || std::fabs(place.y - spot.y) >= 1)
+        << "part " << k << " would be placed at the first touch";
+    EXPECT_LT(object(steps::numbered("part", k) + "a").getComponent<SpriteRenderer>()->sortingOrder,
+              6)
+        << "the fixed wrench is drawn at 6, over the car";
+  }
+  EXPECT_TRUE(kGlueWindow.holds(object("dot1").position()));
+  // The machine flies in up the column x 1.33 from below; its tip must not meet the screw there.
+  const SceneObject& screw = *game.world().get(hand.stage().screw_1);
+  EXPECT_TRUE(std::fabs(screw.position().x - 1.33f) >= 1 || screw.position().y >= -0.6f);
+}
+
 // ---- The whole stage by the autoplay player ---------------------------------------------------
 
 TEST_F(InteriorTest, TheAutoplayPlayerFetchesScrewsGluesTightensAndTapsNext) {
