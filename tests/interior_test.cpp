@@ -114,7 +114,6 @@ class Hand {
     game_.frames(2);
   }
   void release() { finger_.release(); }
-  Finger& finger() { return finger_; }
 
   // ---- The stage's steps, as the child plays them ----
 
@@ -166,13 +165,6 @@ class Hand {
       ASSERT_TRUE(fetch(k)) << "part " << k;
       ASSERT_TRUE(place(k)) << "part " << k;
     }
-  }
-  /// Plays the rest of the stage from the wrench and taps "next".
-  void playFromTheWrench() {
-    ASSERT_TRUE(wrench());
-    for (int k = kGridItemCount + 1; k <= kInteriorPartCount; ++k)
-      ASSERT_TRUE(place(k)) << "part " << k;
-    ASSERT_TRUE(tap("next"));
   }
 
  private:
