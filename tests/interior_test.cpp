@@ -495,6 +495,19 @@ TEST_F(InteriorTest, TheTubeHopsThroughTwentyOneDotsThenLeavesThePasteAndLightsI
   EXPECT_TRUE(linesOf(LogLevel::Error).empty()) << linesOf(LogLevel::Error).front();
 }
 
+TEST_F(InteriorTest, AGlueDotMissingFromTheSceneCostsAnErrorLineAndTheRunStillEnds) {
+  start();
+  ASSERT_TRUE(hand.fetch(1));
+  ASSERT_TRUE(hand.place(1));
+  ASSERT_TRUE(hand.screw());
+  game.world().destroy(object("dot5"));
+  ASSERT_TRUE(hand.glue());
+  const auto errors = linesOf(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.front().find("'dot5'"), std::string::npos) << errors.front();
+  EXPECT_TRUE(game.log().contains("end"));
+}
+
 // ---- The wrench and the later parts -----------------------------------------------------------
 
 class WrenchTest : public InteriorTest {
