@@ -20,8 +20,14 @@ using steps::Row;
 // The place of a part swells back to full size as it shows; the machine button throbs.
 constexpr Row kPlaceSwells{Motion::Scale, {1, 1, 1}, 1, 0, Ease::OutElastic};
 constexpr Row kMachineBtnLit{Motion::Colour, steps::kShown, 0.5f};
-constexpr Row kMachineBtnThrob{Motion::Scale, {0.8f, 0.8f, 1},  0.5f, 0, Ease::OutSine,
-                               kForever,      LoopType::Restart};
+constexpr Row kMachineBtnThrob{
+    .motion = Motion::Scale,
+    .to = {0.8f, 0.8f, 1},
+    .time = 0.5f,
+    .ease = Ease::OutSine,
+    .loops = kForever,
+    .loopType = LoopType::Restart,
+};
 
 // The tube lies tilted on the glue line, its nozzle down; the wrench sits on the back seat
 // under what the content draws above order 6.
