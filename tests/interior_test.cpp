@@ -508,6 +508,17 @@ TEST_F(InteriorTest, AGlueDotMissingFromTheSceneCostsAnErrorLineAndTheRunStillEn
   EXPECT_TRUE(game.log().contains("end"));
 }
 
+TEST_F(InteriorTest, APlaceMissingFromTheSceneIsNamedOnceAPressAndThePartGoesBack) {
+  start();
+  ASSERT_TRUE(hand.fetch(1));
+  game.world().destroy(object("part1a"));
+  game.frame();
+  hand.bring(object("part1"), {{3.2f, 1, 0}, {-2, 1, 0}});
+  EXPECT_EQ(linesOf(LogLevel::Error).size(), 2u) << "the press and the release";
+  EXPECT_EQ(object("part1").position(), (Vec3{2.73f, -2.04f, 1}));
+  EXPECT_TRUE(handedWith<interior_drag>(object("part1")));
+}
+
 // ---- The wrench and the later parts -----------------------------------------------------------
 
 class WrenchTest : public InteriorTest {

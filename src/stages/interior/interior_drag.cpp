@@ -84,7 +84,8 @@ void interior_drag::onPress() {
 void interior_drag::onDrag() {
   grip.follow(*this, 0);
   SceneObject& held = object();
-  if (isPart()) place_sprites(held.name(), held.name() + "a");
+  // A missing place was named once, at the press; not again every frame of the drag.
+  if (isPart() && find(held.name() + "a")) place_sprites(held.name(), held.name() + "a");
   if (held.name() == "glue" && kGlueWindow.holds(held.position())) fixGlue();
   if (held.name() == "wrench" && kWrenchWindow.holds(held.position())) fixWrench();
   grip.ActionMoveEvent.raise();
