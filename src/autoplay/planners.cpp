@@ -13,12 +13,16 @@ struct ScenePlanner {
   Planner planner;
 };
 
+// One row a scene, so that each stage adds its own line.
+// clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::Interior, planInterior},
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
+// clang-format on
 
 }  // namespace
 
