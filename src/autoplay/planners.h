@@ -19,5 +19,7 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The back side: glue, clips, a bumper hammered on, its lights, a spoiler, "no" and "next".
+void planBackSide(Autoplay& player);
 
 }  // namespace cw

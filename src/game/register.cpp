@@ -3,6 +3,7 @@
 #include "ads/register.h"
 #include "core/register.h"
 #include "frontend/register.h"
+#include "stages/backside/register.h"
 #include "stages/bodyshop/register.h"
 #include "toolkit/register.h"
 
@@ -14,6 +15,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerAds(registry);
   registerToolkit(registry);
   registerBodyShop(registry);
+  registerBackSide(registry);
 }
 
 }  // namespace cw
