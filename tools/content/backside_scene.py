@@ -248,7 +248,7 @@ SPOILER_ROWS = [3.0, 1.95, -0.6, -1.75, -2.9]
 # Sorting orders, back to front.
 ORDER = dict(backdrop=0, body=5, spoiler=6, mark=7, marker=8, clip_target=9, bumper_target=11,
              clip=20, bumper=22, light=24, glue=25, hammer=26, arrow=27, tool=30, panel=32,
-             choice=33, light_target=45, next=35, box=40, box_button=41)
+             choice=33, light_target=45, next=35, box=46, box_button=47)
 
 # One style per bumper: its colours, and the shape of its lamps (as an SVG path in a 150 x 100
 # picture, for the left light).
@@ -304,22 +304,22 @@ def body_svg():
         return px(s, x, y)
 
     # Corners of the body, anticlockwise from the roof: ("L", point) or ("Q", corner, end).
-    pieces = [("L", (3.0, 2.6)), ("Q", (3.5, 2.6), (3.8, 2.2)), ("L", (4.9, 1.15)),
-              ("Q", (5.1, 0.95), (5.6, 0.9)), ("Q", (6.1, 0.86), (6.1, 0.4)), ("L", (6.1, -2.4)),
-              ("Q", (6.1, -2.75), (5.7, -2.75)), ("L", (-5.7, -2.75)),
-              ("Q", (-6.1, -2.75), (-6.1, -2.4)), ("L", (-6.1, 0.4)),
-              ("Q", (-6.1, 0.86), (-5.6, 0.9)), ("Q", (-5.1, 0.95), (-4.9, 1.15)),
-              ("L", (-3.8, 2.2)), ("Q", (-3.5, 2.6), (-3.0, 2.6))]
+    pieces = [("L", (3.0, 2.6)), ("Q", (3.5, 2.6), (3.8, 2.25)), ("L", (4.6, 1.55)),
+              ("Q", (4.8, 1.4), (5.3, 1.4)), ("Q", (6.15, 1.4), (6.15, 0.9)), ("L", (6.15, -2.4)),
+              ("Q", (6.15, -2.75), (5.75, -2.75)), ("L", (-5.75, -2.75)),
+              ("Q", (-6.15, -2.75), (-6.15, -2.4)), ("L", (-6.15, 0.9)),
+              ("Q", (-6.15, 1.4), (-5.3, 1.4)), ("Q", (-4.8, 1.4), (-4.6, 1.55)),
+              ("L", (-3.8, 2.25)), ("Q", (-3.5, 2.6), (-3.0, 2.6))]
     outline = "M " + p(-3.0, 2.6) + " " + " ".join(
         ("L " + p(*piece[1])) if piece[0] == "L" else ("Q %s %s" % (p(*piece[1]), p(*piece[2])))
         for piece in pieces) + " Z"
-    window = "M %s L %s L %s L %s Z" % (p(-2.85, 2.3), p(2.85, 2.3), p(3.85, 1.2), p(-3.85, 1.2))
-    shine = "M %s L %s L %s L %s Z" % (p(-2.4, 2.2), p(-1.6, 2.2), p(-2.6, 1.3), p(-3.4, 1.3))
+    window = "M %s L %s L %s L %s Z" % (p(-2.85, 2.32), p(2.85, 2.32), p(3.7, 1.42), p(-3.7, 1.42))
+    shine = "M %s L %s L %s L %s Z" % (p(-2.4, 2.22), p(-1.6, 2.22), p(-2.45, 1.52), p(-3.25, 1.52))
     tyres = "".join('<rect x="%s" y="%s" width="150" height="60" rx="20" fill="#37474f" stroke="%s" stroke-width="6"/>'
                     % (p(cx - 0.75, -2.5).split(",")[0], p(cx - 0.75, -2.5).split(",")[1], OUTLINE)
                     for cx in (-4.6, 4.6))
-    recesses = "".join('<rect x="%s" y="%s" width="190" height="130" rx="30" fill="#e6ad3a"/>'
-                       % tuple(p(x0, 1.22).split(",")) for x0 in (-6.0, 4.1))
+    recesses = "".join('<rect x="%s" y="%s" width="200" height="150" rx="34" fill="#e6ad3a"/>'
+                       % tuple(p(x0, 1.3).split(",")) for x0 in (-6.05, 4.05))
     plate = ('<rect x="%s" y="%s" width="220" height="70" rx="12" fill="#ffffff" stroke="%s" stroke-width="5"/>'
              % (*p(-1.1, -0.05).split(","), OUTLINE)
              + "".join('<circle cx="%s" cy="%s" r="9" fill="#073b4c"/>' % tuple(p(x, -0.4).split(","))
@@ -375,9 +375,10 @@ def marker_svg():
 
 
 def glue_mark_svg():
-    return (svg_open(100, 40)
-            + '<rect x="4" y="6" width="92" height="28" rx="14" fill="#f4fbf8" stroke="#b0bec5" stroke-width="4"/>\n'
-            + '<rect x="18" y="12" width="40" height="7" rx="3.5" fill="#ffffff"/>\n</svg>\n')
+    """A bead of glue left on a spot."""
+    return (svg_open(100, 42)
+            + '<path d="M 10,24 Q 10,6 30,8 Q 50,2 70,8 Q 92,6 92,24 Q 94,38 70,36 Q 50,40 30,36 Q 8,38 10,24 Z" fill="#fffbe6" stroke="#e6ad3a" stroke-width="5"/>\n'
+            + '<path d="M 24,16 Q 40,12 56,15" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round"/>\n</svg>\n')
 
 
 def clip_svg():
@@ -423,9 +424,9 @@ def light_svg(n, right):
              + '<path d="%s" fill="%s" stroke="%s" stroke-width="5" stroke-linejoin="round"/>\n'
              % (st["lamp_shape"], st["lamp"], st["main"])
              + '<path d="M 30,36 L 60,30" stroke="#ffffff" stroke-width="8" stroke-linecap="round" stroke-opacity="0.8"/>\n')
-    transform = ('translate(%s 0) translate(150 0) scale(-1 1)' % r4(-nudge)) if right else ""
-    return (svg_open(150, 100) + ('<g transform="%s">\n' % transform if transform else "<g>\n")
-            + inner + "</g>\n</svg>\n")
+    shrink = "translate(75 50) scale(0.84) translate(-75 -50)"
+    transform = ("translate(%s 0) translate(150 0) scale(-1 1) " % r4(-nudge) if right else "") + shrink
+    return svg_open(150, 100) + '<g transform="%s">\n' % transform + inner + "</g>\n</svg>\n"
 
 
 def light_style_svg(n):
@@ -531,12 +532,12 @@ def rate_box_svg():
             pts.append("%s,%s" % (r4(cx + rr * math.cos(a)), r4(cy + rr * math.sin(a))))
         return ('<path d="M %s Z" fill="#ffd166" stroke="%s" stroke-width="6" stroke-linejoin="round"/>'
                 % (" L ".join(pts), OUTLINE))
-    stars = "".join(star(150 + 90 * i, 150, 40) for i in range(5))
+    stars = "".join(star(150 + 90 * i, 160, 36) for i in range(5))
     return (svg_open(660, 460)
             + '<rect x="4" y="4" width="652" height="452" rx="40" fill="#e6ad3a"/>\n'
             + '<rect x="4" y="4" width="652" height="440" rx="36" fill="#fff3cf"/>\n'
             + '<rect x="4" y="4" width="652" height="452" rx="40" fill="none" stroke="%s" stroke-width="6"/>\n' % OUTLINE
-            + '<path d="M 330,92 C 300,56 250,78 266,112 L 330,170 L 394,112 C 410,78 360,56 330,92 Z" fill="#ef476f" stroke="%s" stroke-width="6" transform="translate(0 -52) scale(1 1)"/>\n' % OUTLINE
+            + '<path d="M 330,48 C 310,22 272,36 282,66 L 330,108 L 378,66 C 388,36 350,22 330,48 Z" fill="#ef476f" stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n' % OUTLINE
             + stars + "\n</svg>\n")
 
 
@@ -560,9 +561,9 @@ def car():
         children.append(obj("circle%d" % g, ((x0 + x1) / 2, (y0 + y1) / 2, 0), comps=[
             sprite(ART + "circle", (0.9, 0.9), ORDER["marker"], color=HIDDEN),
             comp("circel_rotate", enabled=False)]))
-        length = abs(fixed[0] - end[0]) + 0.45
+        length = abs(fixed[0] - end[0]) + 0.7
         children.append(obj("glue%d" % g, ((fixed[0] + end[0]) / 2, fixed[1], 0), comps=[
-            sprite(ART + "gluemark", (length, 0.3), ORDER["mark"], color=HIDDEN)]))
+            sprite(ART + "gluemark", (length, 0.42), ORDER["mark"], color=HIDDEN)]))
     for k, (x, y) in enumerate(CLIP_TARGETS, 1):
         children.append(obj("clip%da" % k, (x, y, 0), scale=(0.9, 0.9, 1), comps=[
             sprite(ART + "clip", CLIP_SIZE, ORDER["clip_target"], color=HIDDEN)]))
@@ -647,7 +648,7 @@ def finish():
         sprite("Menu/" + name, (1.8, 1.28), ORDER["box_button"]), audio_source(),
         tap_button("rateUs", up, down_sound="btn_down")])
         for name, x, up in (("yes", -1.5, "BtnYes"), ("no", 1.5, "BtnNo"))]
-    question = obj("question", (0, 0.05, -0.05), comps=[comp(
+    question = obj("question", (0, -0.2, -0.05), comps=[comp(
         "TextLabel", fontSize=0.3, color=[0.027, 0.231, 0.298, 1], sortingOrder=ORDER["box_button"],
         text="Do you like building cars?\nRate us with five stars!")])
     rate_box = obj("rateUs", (3.2, -1.2, 0.5), active=False, comps=[
