@@ -244,6 +244,7 @@ TILE_SIZE = (1.9, 1.2)
 # light, which is fixed at y 0.44 .. 0.83 by then and drawn above the panels.
 EVEN_ROWS = [2.95, 1.475, 0, -1.475, -2.95]
 SPOILER_ROWS = [3.0, 1.95, -0.6, -1.75, -2.9]
+SPOILER_GAP = (-0.02, 1.37)
 
 # Sorting orders, back to front.
 ORDER = dict(backdrop=0, body=5, spoiler=6, mark=7, marker=8, clip_target=9, bumper_target=11,
@@ -482,20 +483,25 @@ def arrow_svg():
             + '<path d="M 34,14 L 34,44" stroke="#fff3cf" stroke-width="7" stroke-linecap="round"/>\n</svg>\n')
 
 
-def panel_svg(rows):
-    """A side panel with a tile behind each button (ROWS: world y of the buttons)."""
+def panel_svg(rows, gap=None):
+    """A side panel with a tile behind each button (ROWS: world y of the buttons); GAP (world y
+    from, to) leaves the panel open there, so the car's right light shows through it."""
     w, h = int(PANEL_SIZE[0] * 100), int(PANEL_SIZE[1] * 100)
+
+    def py(y):                     # pixel row of world height Y once the panel is in
+        return (PANEL_SIZE[1] - (y - PANEL_Y + PANEL_PIVOT[1] * PANEL_SIZE[1])) * 100
+
     tiles = ""
     for y in rows:
-        cy = (PANEL_SIZE[1] - (y - PANEL_Y + PANEL_PIVOT[1] * PANEL_SIZE[1])) * 100
         tiles += ('<rect x="%s" y="%s" width="%s" height="%s" rx="18" fill="#ffffff" stroke="#b0bec5" stroke-width="5"/>'
-                  % (r4((w - TILE_SIZE[0] * 100) / 2), r4(cy - TILE_SIZE[1] * 50), r4(TILE_SIZE[0] * 100),
+                  % (r4((w - TILE_SIZE[0] * 100) / 2), r4(py(y) - TILE_SIZE[1] * 50), r4(TILE_SIZE[0] * 100),
                      r4(TILE_SIZE[1] * 100)))
-    return (svg_open(w, h)
-            + '<rect x="4" y="4" width="%d" height="%d" rx="30" fill="#118ab2" stroke="%s" stroke-width="6"/>\n'
-            % (w - 8, h - 8, OUTLINE)
-            + '<rect x="16" y="16" width="%d" height="%d" rx="22" fill="#5cc3e6"/>\n' % (w - 32, h - 32)
-            + tiles + "\n</svg>\n")
+    pieces = [(4, h - 4)] if not gap else [(4, py(gap[1])), (py(gap[0]), h - 4)]
+    frame = "".join('<rect x="4" y="%s" width="%d" height="%s" rx="30" fill="#118ab2" stroke="%s" stroke-width="6"/>'
+                    '<rect x="16" y="%s" width="%d" height="%s" rx="22" fill="#5cc3e6"/>\n'
+                    % (r4(top), w - 8, r4(bottom - top), OUTLINE, r4(top + 12), w - 32, r4(bottom - top - 24))
+                    for top, bottom in pieces)
+    return svg_open(w, h) + frame + tiles + "\n</svg>\n"
 
 
 def tool_button_svg(icon):
@@ -664,7 +670,7 @@ def pictures():
         "clip": clip_svg(), "hammer": hammer_svg(),
     }
     ui = {"arrow": arrow_svg(), "panel_even": panel_svg(EVEN_ROWS),
-          "panel_spoilers": panel_svg(SPOILER_ROWS), "ratebox": rate_box_svg(),
+          "panel_spoilers": panel_svg(SPOILER_ROWS, gap=SPOILER_GAP), "ratebox": rate_box_svg(),
           **{"btn_" + icon: tool_button_svg(icon) for icon in ("glue", "clip", "hammer")},
           **{"lightstyle%d" % n: light_style_svg(n) for n in STYLES}}
     lights = {**{"bumper-%d" % n: bumper_svg(n) for n in STYLES},
