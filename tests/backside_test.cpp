@@ -16,6 +16,7 @@
 #include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
+#include "frontend/screens.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
 #include "stages/backside/back_side.h"
@@ -212,6 +213,58 @@ class BackSideTest : public ::testing::Test {
   Hand hand{game};
   std::vector<int> requested;
 };
+
+// ---- The scene ------------------------------------------------------------------------------
+
+TEST_F(BackSideTest, TheSceneStartsWithEveryButtonOffEveryHintHiddenAndNoPlaceMetAtRest) {
+  start();
+  std::vector<std::string> buttons{"btn1", "btn2", "btn3", "next"};
+  for (int i = 1; i <= 5; ++i) {
+    for (const char* row : {"btnbum", "light_", "spoiler_"})
+      buttons.push_back(steps::numbered(row, i));
+  }
+  for (const std::string& b : buttons) {
+    ASSERT_NE(object(b).getComponent<VorlButton>(), nullptr) << b;
+    EXPECT_FALSE(hand.lit(b)) << b;
+  }
+  std::vector<std::string> hidden{"bumper_a", "light1a", "light2a", "arrw_1", "spoiler"};
+  for (int i = 1; i <= 5; ++i) {
+    for (const char* kind : {"circle", "glue"})
+      hidden.push_back(steps::numbered(kind, i));
+    hidden.push_back(steps::numbered("clip", i) + "a");
+    EXPECT_EQ(object(steps::numbered("clip", i)).tag(), "clips");
+    EXPECT_FALSE(object(steps::numbered("circle", i)).getComponent<circel_rotate>()->enabled());
+  }
+  for (const std::string& h : hidden)
+    EXPECT_EQ(colour(h).a, 0) << h;
+  for (const char* untagged : {"glue", "bumper", "hammer"})
+    EXPECT_EQ(object(untagged).tag(), "") << untagged;
+  EXPECT_EQ(object("light1").tag(), "lights");
+  EXPECT_EQ(object("light2").tag(), "lights");
+  EXPECT_FALSE(object("hammer").getComponent<rubberhammer_rotate>()->enabled());
+
+  // The rating box waits inactive, answering to itself.
+  EXPECT_EQ(game.find("rateUs"), nullptr);
+  SceneObject* box = game.world().get(hand.stage().rateUsBox);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->getComponent<RateUs>(), nullptr);
+  EXPECT_EQ(box->getComponent<RateUs>()->rateUsBox, box->id());
+
+  // Where the parts wait, nothing is met yet; the bumper's place is on the hammer's way. The
+  // car's parts are laid out on "body", so their local x and y are where they stand once it is in.
+  const Vec3 glueRest{1.44f, 1.42f, 1};
+  for (const GlueSpot& spot : kGlueSpotWindows)
+    EXPECT_FALSE(spot.window.holds(glueRest));
+  EXPECT_FALSE(kHammerWindow.holds(kHammerRest));
+  for (int k = 1; k <= kClips; ++k) {
+    const Vec3 target = object(steps::numbered("clip", k) + "a").localPosition();
+    EXPECT_TRUE(std::fabs(target.x - kClipRest.x) >= 1 || std::fabs(target.y - kClipRest.y) >= 1)
+        << "clip " << k;
+  }
+  const Vec3 bumperPlace = object("bumper_a").localPosition();
+  EXPECT_GE(std::fabs(bumperPlace.y - 0.68f), 1);
+  EXPECT_TRUE(kHammerWindow.holds(bumperPlace));
+}
 
 // ---- The rating check -----------------------------------------------------------------------
 
