@@ -646,9 +646,9 @@ TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, AutoplayTest,
-                         ::testing::Values(SeedCase{15, 1, false}, SeedCase{3, 2, false},
-                                           SeedCase{4, 3, false}, SeedCase{5, 4, false},
-                                           SeedCase{1, 5, false}, SeedCase{1, 5, true}));
+                         ::testing::Values(SeedCase{6, 1, false}, SeedCase{2, 2, false},
+                                           SeedCase{22, 3, false}, SeedCase{7, 4, false},
+                                           SeedCase{4, 5, false}, SeedCase{4, 5, true}));
 
 }  // namespace
 }  // namespace cw::test
