@@ -392,6 +392,25 @@ class TwoFingerTest : public BackSideTest, public ::testing::WithParamInterface<
   }
 };
 
+TEST_P(TwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
+  start();
+  ASSERT_TRUE(hand.glueAll());
+  ASSERT_TRUE(hand.clipsAll());
+  ASSERT_TRUE(hand.waitUntil([&] { return hand.lit("btnbum2") && hand.lit("btnbum4"); }));
+  game.seconds(0.5);
+  tapBoth("btnbum2", "btnbum4");
+  ASSERT_TRUE(hand.waitUntil([&] { return hand.handed("bumper"); }));
+  game.seconds(1);
+  EXPECT_EQ(handlesOn(object("bumper")), 1);
+  const int chosen = GameManager::Instance().bumperBtnCheck;
+  if (GetParam().framesApart > 0) {
+    EXPECT_EQ(chosen, 2) << "the first finger lifted chooses";
+  } else {
+    EXPECT_TRUE(chosen == 2 || chosen == 4) << chosen;
+  }
+  EXPECT_EQ(image("bumper"), steps::numbered("Backside/backlight/bumper-", chosen));
+}
+
 TEST_P(TwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
   start();
   ASSERT_TRUE(hand.toTheSpoilers());
@@ -591,6 +610,16 @@ TEST_F(BackSideTest, TheHammersArrowShowsWhileHeldAndItsLoopStopsWhenTheKnocking
 
 // ---- The whole stage by the autoplay player ---------------------------------------------------
 
+// The lines the stage writes (the rating counter is written as a number).
+bool isStageLine(const std::string& text) {
+  static const std::vector<std::string> kLines{
+      "glue paste done", "clips fixed", "scene end",
+      "Network is ok!",  "n",           "Error. Check internet connection!"};
+  const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char ch) { return ch >= '0' && ch <= '9'; });
+  return number || std::find(kLines.begin(), kLines.end(), text) != kLines.end();
+}
+
 struct SeedCase {
   std::uint64_t seed;
   int bumper;  // what the seed picks
@@ -633,7 +662,7 @@ TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
     EXPECT_NE(l.level, LogLevel::Error) << l.text;
     if (l.text.starts_with("autoplay: bumper")) {
       EXPECT_EQ(l.text, "autoplay: bumper " + std::to_string(c.bumper));
-    } else if (!l.text.starts_with("autoplay")) {
+    } else if (isStageLine(l.text)) {
       milestones.push_back(l.text);
     }
   }

@@ -14,9 +14,8 @@ struct ScenePlanner {
 };
 
 constexpr ScenePlanner kPlanners[] = {
-    {SceneIndex::MainMenu, planMenu},
-    {SceneIndex::BodyShop, planBodyShop},
-    {SceneIndex::BackSide, planBackSide},
+    {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
 

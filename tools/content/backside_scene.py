@@ -15,176 +15,24 @@ share a style table (STYLES), so a bumper, its panel button and its lights alway
 Everything is deterministic: run it again and the files come out the same.
 """
 
-import json
 import math
 import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCENE_DIR = os.path.join(ROOT, "content", "scenes")
-SPRITE_DIR = os.path.join(ROOT, "content", "sprites")
+import scene_kit as kit
+from scene_kit import HALF_SHOWN, HIDDEN, box, box_of, comp, obj, r4, sprite, svg_open
 
-HIDDEN = [1, 1, 1, 0]
-HALF_SHOWN = [1, 1, 1, 0.5]
 OUTLINE = "#263238"
-
-
-def r4(v):
-    """Rounds for the file: four decimals, and -0 written as 0."""
-    v = round(float(v), 4)
-    return 0 if v == 0 else (int(v) if v == int(v) else v)
-
-
-def vec(*values):
-    return [r4(v) for v in values]
-
-
-# ---- Objects and components -------------------------------------------------------------------
-
-def obj(name, pos=(0, 0, 0), comps=(), children=(), tag="", active=True, rot=None, scale=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["position"] = vec(*pos)
-    if rot:
-        o["rotation"] = vec(*rot)
-    if scale:
-        o["scale"] = vec(*scale)
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(kind, enabled=True, **fields):
-    c = {"type": kind}
-    if not enabled:
-        c["enabled"] = False
-    c.update(fields)
-    return c
-
-
-def sprite(image, size, order, pivot=None, color=None):
-    c = {"type": "SpriteRenderer", "image": image, "size": vec(*size)}
-    if pivot:
-        c["pivot"] = vec(*pivot)
-    if color:
-        c["color"] = vec(*color)
-    c["sortingOrder"] = order
-    return c
-
-
-def box(size, center=(0, 0, 0), enabled=True):
-    c = {"type": "BoxCollider"}
-    if not enabled:
-        c["enabled"] = False
-    c["center"] = vec(*center)
-    c["size"] = vec(*size)
-    return c
-
-
-def box_of(size, pivot):
-    """The collider (1 deep) that covers a sprite of SIZE drawn around PIVOT."""
-    w, h = size
-    return box((w, h, 1), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0))
-
-
-def audio_source(clip=None, loop=False):
-    c = {"type": "AudioSource"}
-    if clip:
-        c["clip"] = clip
-    if loop:
-        c["loop"] = True
-    c["playOnAwake"] = False
-    return c
-
-
-def particles(**fields):
-    return comp("ParticleSystem", **fields)
-
-
-def burst(color, image, **more):
-    fields = dict(burst=14, duration=0.1, lifetime=0.6, speed=2.5, spread=360, gravity=2,
-                  startSize=0.26, endSize=0.06, startColor=color, endColor=color[:3] + [0],
-                  sortingOrder=50, image=image)
-    fields.update(more)
-    return particles(**fields)
-
-
-def tap_button(target, up, number=0, enabled=True, down_sound=""):
-    c = comp("VorlButton", enabled=enabled, targetObject=target, TouchUp=up)
-    if number:
-        c["ObjectNumber"] = number
-    if down_sound:
-        c["buttonDownSound"] = down_sound
-    return c
 
 
 def button(name, pos, picture, target, up, number=0, live=True, touch=None, scale=None,
            color=None, children=()):
-    """A tap button object: PICTURE, a collider of TOUCH size (default the picture's) and the
-    button, switched on or off by LIVE (the stage switches the button, never the collider)."""
+    """A tap button object: PICTURE, a collider of TOUCH size (default the picture's) that is
+    always on, and the tap button, on or off by LIVE: the stage switches the button alone."""
     w, h = touch or picture["size"]
     if color:
-        picture = dict(picture, color=vec(*color))
+        picture = dict(picture, color=kit.vec(*color))
     return obj(name, pos, scale=scale, children=children, comps=[
-        picture, box((w, h, 0.2)), tap_button(target, up, number, enabled=live)])
-
-
-def camera(children):
-    return obj("Main Camera", (0, 0, -10), comps=[comp(
-        "Camera", orthographicSize=3.84, aspect=1.7708334, background=[0.89, 0.95, 0.99, 1])],
-        children=children)
-
-
-HIT_COLORS = [[1, 0.82, 0.4, 1], [0.02, 0.84, 0.63, 1], [0.07, 0.54, 0.7, 1], [0.94, 0.28, 0.44, 1]]
-
-
-def feedback_effects(star, confetti):
-    hits = [obj("hit%d" % (i + 1), (x, y, 10), comps=[burst(color, star)])
-            for i, ((x, y), color) in enumerate(zip([(-4.6, 2.3), (4.6, 2.3), (-4.6, -1.5),
-                                                      (4.6, -1.5)], HIT_COLORS))]
-    return hits + [
-        obj("task", (0, 0.6, 10), comps=[burst([1, 1, 1, 1], star, burst=30, lifetime=0.9,
-                                               speed=3.5, startSize=0.34,
-                                               endColor=[1, 0.82, 0.4, 0])]),
-        obj("endtask", (0, 1.5, 10), comps=[
-            particles(burst=90, rate=60, duration=0.8, lifetime=1.8, speed=5, spread=140,
-                      gravity=4, startSize=0.24, endSize=0.16, startColor=[1, 0.82, 0.4, 1],
-                      endColor=[0.94, 0.28, 0.44, 0], sortingOrder=50, image=confetti),
-            audio_source("endtask")]),
-    ]
-
-
-def sound_manager(clips, name="SoundManager"):
-    return obj(name, comps=[comp(
-        "SoundManager", effectSource=name + "/effect", loopSource=name + "/loop", **clips,
-        arrayOfCheerUps=["cheer1", "cheer2", "cheer3"],
-        arrayRandomSounds=["pick1", "pick2", "pick3"],
-        arraybuttonSounds=["click1", "click2", "click3"])], children=[
-        obj("effect", comps=[audio_source()]),
-        obj("loop", comps=[audio_source(loop=True)])])
-
-
-def write_scene(file_name, objects):
-    with open(os.path.join(SCENE_DIR, file_name), "w") as f:
-        json.dump({"objects": objects}, f, indent=1)
-        f.write("\n")
-
-
-def write_pictures(folder, pictures):
-    directory = os.path.join(SPRITE_DIR, folder)
-    os.makedirs(directory, exist_ok=True)
-    for name, text in pictures.items():
-        with open(os.path.join(directory, name + ".svg"), "w") as f:
-            f.write(text)
-
-
-def svg_open(width, height):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
-            % (width, height, width, height))
+        picture, box((w, h, 0.2)), kit.tap_button(target, up, number=number, enabled=live)])
 
 
 # ---- The stage's numbers ------------------------------------------------------------------------
@@ -551,9 +399,9 @@ def rate_box_svg():
 
 def controller_and_sounds():
     return [
-        camera(feedback_effects(STAR, CONFETTI)),
+        kit.camera(background=[0.89, 0.95, 0.99, 1], children=kit.feedback_effects(STAR, CONFETTI)),
         obj("BackSide", comps=[comp("BackSide", rateUsBox="rateUs")]),
-        sound_manager({"whistleSound": "whistle", "hammerSound": "hammer"}),
+        kit.sound_manager({"whistleSound": "whistle", "hammerSound": "hammer"}),
         obj("backdrop", (0, 0, 5), comps=[sprite(ART + "bg/backdrop", (13.6, 7.68), ORDER["backdrop"])]),
     ]
 
@@ -649,10 +497,10 @@ def finish():
     """"next", parked off screen, and the rating box in front of where it stops."""
     next_button = obj("next", (9, -2.72, 1), comps=[
         sprite("CarAssembling/ui/next", (1.5, 1.5), ORDER["next"]), box((1.5, 1.5, 0.2)),
-        tap_button("BackSide", "next", enabled=False, down_sound="btn_down")])
+        kit.tap_button("BackSide", "next", enabled=False, down_sound="btn_down")])
     answers = [obj(name, (x, -1.25, -0.1), comps=[
-        sprite("Menu/" + name, (1.8, 1.28), ORDER["box_button"]), audio_source(),
-        tap_button("rateUs", up, down_sound="btn_down")])
+        sprite("Menu/" + name, (1.8, 1.28), ORDER["box_button"]), kit.audio_source(),
+        kit.tap_button("rateUs", up, down_sound="btn_down")])
         for name, x, up in (("yes", -1.5, "BtnYes"), ("no", 1.5, "BtnNo"))]
     question = obj("question", (0, -0.2, -0.05), comps=[comp(
         "TextLabel", fontSize=0.3, color=[0.027, 0.231, 0.298, 1], sortingOrder=ORDER["box_button"],
@@ -681,10 +529,10 @@ def pictures():
 
 
 def main():
-    write_scene("scene5.json", controller_and_sounds() + car() + tools_and_parts() + panels()
+    kit.write_scene("scene5.json", controller_and_sounds() + car() + tools_and_parts() + panels()
                 + finish())
     for folder, files in pictures().items():
-        write_pictures(os.path.join("Backside", folder) if folder else "Backside", files)
+        kit.write_pictures(os.path.join("Backside", folder) if folder else "Backside", files)
 
 
 if __name__ == "__main__":
