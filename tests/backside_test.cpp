@@ -4,8 +4,13 @@
 // handed part onto its place); the cases jump nothing, they play up to the step they look at.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -678,6 +683,53 @@ INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, AutoplayTest,
                          ::testing::Values(SeedCase{6, 1, false}, SeedCase{2, 2, false},
                                            SeedCase{22, 3, false}, SeedCase{7, 4, false},
                                            SeedCase{4, 5, false}, SeedCase{4, 5, true}));
+
+// The program itself, as the command line runs it: a fresh settings file, online and
+// offline; it exits 0 with the stage's lines in order and no error line.
+struct ProgramCase {
+  const char* name;
+  const char* options;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BackSideProgramTest : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(BackSideProgramTest, TheAutoplayRunFromScene5ReachesScene6) {
+  const ProgramCase& c = GetParam();
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("carworks-backside-" + std::string(c.name) + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string command = std::string(CARWORKS_BINARY) + " --headless --autoplay --content " +
+                              contentDir().string() + " --scene 5 --until-scene 6 --seconds 600" +
+                              " --settings " + (dir / "fresh.json").string() + " --log " +
+                              (dir / "out.log").string() + " " + c.options + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(dir / "out.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_FALSE(line.starts_with("error: ")) << line;
+    if (isStageLine(line)) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, c.lines);
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Network, BackSideProgramTest,
+                         ::testing::Values(ProgramCase{"Online",
+                                                       "--seed 2",
+                                                       {"glue paste done", "clips fixed",
+                                                        "scene end", "1", "Network is ok!", "n"}},
+                                           ProgramCase{
+                                               "Offline",
+                                               "--seed 2 --offline",
+                                               {"glue paste done", "clips fixed", "scene end",
+                                                "Error. Check internet connection!"}}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace cw::test
