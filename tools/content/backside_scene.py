@@ -239,7 +239,8 @@ def clip_svg():
             + '<rect x="18" y="11" width="30" height="7" rx="3.5" fill="#5cc3e6"/>\n</svg>\n')
 
 
-def bumper_svg(n):
+def bumper_art(n):
+    """Bumper N's drawing, in pixels of its own picture."""
     st = STYLES[n]
     w, h = int(BUMPER_SIZE[0] * 100), int(BUMPER_SIZE[1] * 100)
     body = ('<rect x="6" y="10" width="%d" height="%d" rx="60" fill="%s" stroke="%s" stroke-width="6"/>\n'
@@ -259,7 +260,11 @@ def bumper_svg(n):
                    '<circle cx="%d" cy="96" r="16" fill="#37474f"/>' % (x, OUTLINE, x)
                    for x in (880, 960)),
     }[n]
-    return svg_open(w, h) + body + extra + "\n</svg>\n"
+    return body + extra + "\n"
+
+
+def bumper_svg(n):
+    return svg_open(int(BUMPER_SIZE[0] * 100), int(BUMPER_SIZE[1] * 100)) + bumper_art(n) + "</svg>\n"
 
 
 def light_svg(n, right):
@@ -291,10 +296,10 @@ def light_style_svg(n):
             + "</svg>\n")
 
 
-def spoiler_svg(n):
-    """Spoiler N: a wing on two stands, in the bumper style's colours."""
+def spoiler_art(n):
+    """Spoiler N's drawing, a wing on two stands in the bumper style's colours, in pixels of its
+    own picture."""
     st = STYLES[n]
-    w, h = int(SPOILER_SIZE[0] * 100), int(SPOILER_SIZE[1] * 100)
     wings = {
         1: "M 20,40 Q 370,0 720,40 L 720,66 Q 370,40 20,66 Z",
         2: "M 30,30 L 710,30 Q 726,30 726,46 L 726,58 Q 726,70 710,70 L 30,70 Q 14,70 14,58 L 14,46 Q 14,30 30,30 Z",
@@ -304,11 +309,29 @@ def spoiler_svg(n):
     }
     stands = "".join('<rect x="%d" y="60" width="36" height="64" rx="10" fill="%s" stroke="%s" stroke-width="6"/>'
                      % (x, st["dark"], OUTLINE) for x in (200, 504))
-    return (svg_open(w, h) + stands + "\n"
+    return (stands + "\n"
             + '<path d="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n'
             % (wings[n], st["main"], OUTLINE)
             + '<path d="M 120,40 Q 370,26 620,40" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/>\n'
-            % st["light"] + "</svg>\n")
+            % st["light"])
+
+
+def spoiler_svg(n):
+    return svg_open(int(SPOILER_SIZE[0] * 100), int(SPOILER_SIZE[1] * 100)) + spoiler_art(n) + "</svg>\n"
+
+
+def choice_svg(part, n):
+    """A panel button: a little car's rear wearing bumper or spoiler N, so the child sees what
+    the button gives."""
+    art, width, left, top = ((bumper_art(n), BUMPER_SIZE[0], 15, 78) if part == "bumper"
+                             else (spoiler_art(n), SPOILER_SIZE[0], 35, 6))
+    scale = (150 if part == "bumper" else 110) / (width * 100)
+    return (svg_open(180, 110)
+            + '<path d="M 50,48 L 62,22 L 118,22 L 130,48 Z" fill="#ffd166" stroke="%s" stroke-width="4" stroke-linejoin="round"/>\n' % OUTLINE
+            + '<path d="M 59,45 L 67,27 L 113,27 L 121,45 Z" fill="#118ab2"/>\n'
+            + '<rect x="15" y="44" width="150" height="52" rx="14" fill="#ffd166" stroke="%s" stroke-width="4"/>\n' % OUTLINE
+            + '<rect x="22" y="52" width="22" height="12" rx="5" fill="#e6ad3a"/><rect x="136" y="52" width="22" height="12" rx="5" fill="#e6ad3a"/>\n'
+            + '<g transform="translate(%s %s) scale(%s)">\n' % (left, top, r4(scale)) + art + "</g>\n</svg>\n")
 
 
 def hammer_svg():
@@ -479,8 +502,8 @@ def panels():
         obj("grid", (8.25, PANEL_Y, 1), comps=[
             sprite(ART + "ui/panel_even", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
             children=panel("btnbum", EVEN_ROWS,
-                           lambda n: ART + "backlight/bumper-%d" % n, "gridBtns",
-                           picture_size=(1.7, 0.25))),
+                           lambda n: ART + "ui/bumperbtn%d" % n, "gridBtns",
+                           picture_size=(1.8, 1.1))),
         # Only the light style of the chosen bumper is ever lit; it throbs from 0.5 to 0.4.
         obj("grid2", (13, PANEL_Y, 1), comps=[
             sprite(ART + "ui/panel_even", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
@@ -488,8 +511,8 @@ def panels():
                            "grid_2Btns", scale=0.5, color=HALF_SHOWN, picture_size=(1.6, 0.62))),
         obj("grid3", (13, PANEL_Y, 1), comps=[
             sprite(ART + "ui/panel_spoilers", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
-            children=panel("spoiler_", SPOILER_ROWS, lambda n: ART + "spoilers/spoiler%d" % n,
-                           "spoilerBtns", picture_size=(1.75, 0.31))),
+            children=panel("spoiler_", SPOILER_ROWS, lambda n: ART + "ui/spoilerbtn%d" % n,
+                           "spoilerBtns", picture_size=(1.8, 1.1))),
     ]
 
 
@@ -520,7 +543,9 @@ def pictures():
     ui = {"arrow": arrow_svg(), "panel_even": panel_svg(EVEN_ROWS),
           "panel_spoilers": panel_svg(SPOILER_ROWS, gap=SPOILER_GAP), "ratebox": rate_box_svg(),
           **{"btn_" + icon: tool_button_svg(icon) for icon in ("glue", "clip", "hammer")},
-          **{"lightstyle%d" % n: light_style_svg(n) for n in STYLES}}
+          **{"lightstyle%d" % n: light_style_svg(n) for n in STYLES},
+          **{"bumperbtn%d" % n: choice_svg("bumper", n) for n in STYLES},
+          **{"spoilerbtn%d" % n: choice_svg("spoiler", n) for n in STYLES}}
     lights = {**{"bumper-%d" % n: bumper_svg(n) for n in STYLES},
               **{"light%d" % n: light_svg(n, False) for n in STYLES},
               **{"light%d_1" % n: light_svg(n, True) for n in STYLES}}
