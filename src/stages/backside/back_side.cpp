@@ -72,6 +72,17 @@ constexpr Row kToolButtonOut[] = {{Motion::Scale, {0, 0, 1}, 0.7f, 0.1f, Ease::O
                                   {Motion::Scale, {0, 0, 1}, 0.7f, 0.5f, Ease::OutBack}};
 constexpr Row kGrid2In{Motion::Move, {5.62f, -0.59f, 1}, 0.7f, 0, Ease::OutBack};
 
+// Where the two light targets sit on the car for each bumper (local x and y); bumper 2's are
+// not mirror images.
+struct LightPlaces {
+  Vec2 left, right;
+};
+constexpr LightPlaces kLightPlaces[kBumpers] = {{{-4.88f, 0.55f}, {4.88f, 0.55f}},
+                                                {{-5.53f, 0.44f}, {5.38f, 0.44f}},
+                                                {{-4.88f, 0.55f}, {4.88f, 0.55f}},
+                                                {{-5.26f, 0.83f}, {5.26f, 0.83f}},
+                                                {{-5.26f, 0.83f}, {5.26f, 0.83f}}};
+
 // The lights come one by one to where they wait; the second waits parked off screen.
 constexpr Vec3 kLight2Parked{9, -0.59f, 0};
 constexpr Row kLightIn{Motion::Move, {1.79f, 0, 1}, 0.7f, 0, Ease::OutBounce};

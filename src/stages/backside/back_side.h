@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/component.h"
-#include "platform/math.h"
 
 namespace cw {
 
@@ -20,16 +19,6 @@ inline constexpr int kGlueSpots = 5;
 inline constexpr int kClips = 5;
 inline constexpr int kBumpers = 5;
 inline constexpr int kSpoilers = 5;
-
-/// Where the two light targets sit on the car for each bumper (local x and y).
-struct LightPlaces {
-  Vec2 left, right;
-};
-inline constexpr LightPlaces kLightPlaces[kBumpers] = {{{-4.88f, 0.55f}, {4.88f, 0.55f}},
-                                                       {{-5.53f, 0.44f}, {5.38f, 0.44f}},
-                                                       {{-4.88f, 0.55f}, {4.88f, 0.55f}},
-                                                       {{-5.26f, 0.83f}, {5.26f, 0.83f}},
-                                                       {{-5.26f, 0.83f}, {5.26f, 0.83f}}};
 
 class BackSide : public Component {
  public:
