@@ -409,12 +409,12 @@ def rate_box_svg():
             pts.append("%s,%s" % (r4(cx + rr * math.cos(a)), r4(cy + rr * math.sin(a))))
         return ('<path d="M %s Z" fill="#ffd166" stroke="%s" stroke-width="6" stroke-linejoin="round"/>'
                 % (" L ".join(pts), OUTLINE))
-    stars = "".join(star(150 + 90 * i, 160, 36) for i in range(5))
-    return (svg_open(660, 460)
-            + '<rect x="4" y="4" width="652" height="452" rx="40" fill="#e6ad3a"/>\n'
-            + '<rect x="4" y="4" width="652" height="440" rx="36" fill="#fff3cf"/>\n'
-            + '<rect x="4" y="4" width="652" height="452" rx="40" fill="none" stroke="%s" stroke-width="6"/>\n' % OUTLINE
-            + '<path d="M 330,48 C 310,22 272,36 282,66 L 330,108 L 378,66 C 388,36 350,22 330,48 Z" fill="#ef476f" stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n' % OUTLINE
+    stars = "".join(star(160 + 90 * i, 160, 36) for i in range(5))
+    return (svg_open(680, 460)
+            + '<rect x="4" y="4" width="672" height="452" rx="40" fill="#e6ad3a"/>\n'
+            + '<rect x="4" y="4" width="672" height="440" rx="36" fill="#fff3cf"/>\n'
+            + '<rect x="4" y="4" width="672" height="452" rx="40" fill="none" stroke="%s" stroke-width="6"/>\n' % OUTLINE
+            + '<path d="M 330,48 C 310,22 272,36 282,66 L 330,108 L 378,66 C 388,36 350,22 330,48 Z" fill="#ef476f" stroke="%s" stroke-width="6" stroke-linejoin="round" transform="translate(10 0)"/>\n' % OUTLINE
             + stars + "\n</svg>\n")
 
 
@@ -528,8 +528,8 @@ def finish():
     question = obj("question", (0, -0.2, -0.05), comps=[comp(
         "TextLabel", fontSize=0.3, color=[0.027, 0.231, 0.298, 1], sortingOrder=ORDER["box_button"],
         text="Do you like building cars?\nRate us with five stars!")])
-    rate_box = obj("rateUs", (3.2, -1.2, 0.5), active=False, comps=[
-        sprite(ART + "ui/ratebox", (6.6, 4.6), ORDER["box"]), comp("RateUs", rateUsBox="rateUs")],
+    rate_box = obj("rateUs", (3.35, -1.2, 0.5), active=False, comps=[
+        sprite(ART + "ui/ratebox", (6.8, 4.6), ORDER["box"]), comp("RateUs", rateUsBox="rateUs")],
         children=[question] + answers)
     return [next_button, rate_box]
 
