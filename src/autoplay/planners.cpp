@@ -20,6 +20,8 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
     {SceneIndex::TestDrive, planTestDrive},
+    {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
 // clang-format on

@@ -21,6 +21,8 @@ void planFinal(Autoplay& player);
 void planBodyShop(Autoplay& player);
 /// The interior: fetch and place the parts, screw, glue and tighten, then "next".
 void planInterior(Autoplay& player);
+/// The back side: glue, clips, a bumper hammered on, its lights, a spoiler, "no" and "next".
+void planBackSide(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

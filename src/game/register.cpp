@@ -3,6 +3,7 @@
 #include "ads/register.h"
 #include "core/register.h"
 #include "frontend/register.h"
+#include "stages/backside/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/interior/register.h"
 #include "stages/testdrive/register.h"
@@ -17,6 +18,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerToolkit(registry);
   registerBodyShop(registry);
   registerInterior(registry);
+  registerBackSide(registry);
   registerTestDrive(registry);
 }
 
