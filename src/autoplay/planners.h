@@ -19,5 +19,7 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The front side: bonnet, engine parts, the two spots, the wrench, the bay and "next".
+void planFrontSide(Autoplay& player);
 
 }  // namespace cw
