@@ -273,7 +273,7 @@ def clip(w, h):
 
 
 def bumper(w, h):
-    return (rrect(4, 6, w - 8, h - 12, (h - 12) / 2, "#ef476f")
+    return (rrect(4, 6, w - 8, h - 12, (h - 12) / 2, "#b0bec5")
             + rrect(w * 0.3, h / 2 - 10, w * 0.4, 26, 12, "#37474f", sw=4)
             + shine(40, 20, w - 80))
 
@@ -306,13 +306,17 @@ def hint_arrow(w, h):
                    h * 0.5, w * 0.32, h * 0.5), fill="#ffd166")
 
 
-def hook(w, h, eye_y):
+def hook(w, h, origin_y):
+    """The crane's rope and hook; the hook's bend reaches the engine's lifting eye below the
+    origin."""
     cx = w / 2
-    return (path("M %d,0 L %d,%d" % (cx, cx, eye_y - 40), stroke=OUTLINE, sw=16)
-            + path("M %d,0 L %d,%d" % (cx, cx, eye_y - 40), stroke="#78909c", sw=8)
-            + rrect(cx - 26, eye_y - 50, 52, 30, 10, "#ffd166")
-            + path("M %d,%d L %d,%d Q %d,%d %d,%d" % (cx, eye_y - 20, cx, eye_y + 20, cx + 30, eye_y + 40,
-                                                   cx + 24, eye_y + 10), stroke="#37474f", sw=12))
+    bend = origin_y + 62
+    return (path("M %d,0 L %d,%d" % (cx, cx, origin_y - 30), stroke=OUTLINE, sw=16)
+            + path("M %d,0 L %d,%d" % (cx, cx, origin_y - 30), stroke="#78909c", sw=8)
+            + rrect(cx - 26, origin_y - 40, 52, 34, 10, "#ffd166")
+            + path("M %d,%d L %d,%d Q %d,%d %d,%d Q %d,%d %d,%d" % (
+                cx, origin_y - 6, cx, bend - 14, cx, bend + 12, cx + 16, bend + 12,
+                cx + 30, bend + 12, cx + 28, bend - 10), stroke="#37474f", sw=12))
 
 
 def tool_button(icon):
@@ -383,7 +387,7 @@ def car_front(w, h):
 
 def bonnet_closed(w, h):
     return (rrect(4, 4, w - 8, h - 8, 50, "#ef476f") + rrect(30, 24, w - 60, 24, 12, "#f78c6b", sw=0)
-            + path("M %d,%d Q %d,%d %d,%d" % (w * 0.3, h * 0.55, w / 2, h * 0.4, w * 0.7, h * 0.55),
+            + path("M %d,%d Q %d,%d %d,%d" % (w * 0.3, h * 0.5, w / 2, h * 0.68, w * 0.7, h * 0.5),
                    stroke="#c9375a", sw=10))
 
 
@@ -463,7 +467,7 @@ HOOK_REST = (0, 8, 1)
 ENGINE_UNDER_HOOK = (0, -1.6, 0)
 ENGINE_SIZE = (2.6, 1.9)
 HOOK_SIZE = (0.9, 7.2)
-HOOK_EYE = 0.7                # the hook reaches this far below its origin
+HOOK_EYE = 0.9                # the picture goes this far below the hook's origin
 
 # The bay: each part's picture, size and place (world); they wait beside the bay at BAY_REST.
 BAY_REST = (4.08, 0.33)
