@@ -45,7 +45,8 @@ TEST_P(BadSceneTest, FailsWithOneLineNamingTheFileAndTheObject) {
   // One file per case: the cases run in parallel.
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(name.begin(), name.end(), '/', '-');
-  const auto file = std::filesystem::temp_directory_path() / ("carworks-bad-scene-" + name + ".json");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("carworks-bad-scene-" + name + ".json");
   std::ofstream(file) << GetParam().text;
   ComponentRegistry registry;
   registerPlatformComponents(registry);
@@ -79,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "a", "position": [1, 2]}]})",
                  "object 'a': \"position\" must be [x, y, z]"},
         BadScene{R"({"objects": [{"tag": "x"}]})", "every object needs a \"name\""}),
-    [](const ::testing::TestParamInfo<BadScene>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BadScene>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(SceneLoadTest, ALoadRequestedMidOperationWaitsForTheFrameEndAndTheFirstWins) {
   HeadlessGame game(gameOptions());

@@ -14,9 +14,8 @@ struct ScenePlanner {
 };
 
 constexpr ScenePlanner kPlanners[] = {
-    {SceneIndex::MainMenu, planMenu},
-    {SceneIndex::BodyShop, planBodyShop},
-    {SceneIndex::FrontSide, planFrontSide},
+    {SceneIndex::MainMenu, planMenu},       {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::FrontSide, planFrontSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
 

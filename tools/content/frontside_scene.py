@@ -14,116 +14,26 @@ per unit; each part's picture is also drawn into its item button and used for it
 panel or the bay. Everything is deterministic: run it again and the files come out the same.
 """
 
-import json
 import os
+from collections import defaultdict
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCENE_FILE = os.path.join(ROOT, "content", "scenes", "scene6.json")
-SPRITE_DIR = os.path.join(ROOT, "content", "sprites", "Frontside")
+import scene_kit as kit
+from scene_kit import HALF_SHOWN, HIDDEN, box, comp, obj, r4, rigidbody
 
 ART = "Frontside/"
-HIDDEN = [1, 1, 1, 0]
-HALF_SHOWN = [1, 1, 1, 0.5]
 OUTLINE = "#263238"
 
 
-def r4(v):
-    """Rounds for the file: four decimals, and -0 written as 0."""
-    v = round(float(v), 4)
-    return 0 if v == 0 else (int(v) if v == int(v) else v)
-
-
-def vec(*values):
-    return [r4(v) for v in values]
-
-
-# ---- Object and component helpers -------------------------------------------------------------
-
-def obj(name, pos=(0, 0, 0), comps=(), children=(), tag="", active=True, rot=None, scale=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["position"] = vec(*pos)
-    if rot:
-        o["rotation"] = vec(*rot)
-    if scale:
-        o["scale"] = vec(*scale)
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(kind, enabled=True, **fields):
-    c = {"type": kind}
-    if not enabled:
-        c["enabled"] = False
-    c.update(fields)
-    return c
-
-
 def sprite(image, size, order, pivot=None, color=None):
-    c = {"type": "SpriteRenderer", "image": ART + image, "size": vec(*size)}
-    if pivot:
-        c["pivot"] = vec(*pivot)
-    if color:
-        c["color"] = vec(*color)
-    c["sortingOrder"] = order
-    return c
+    return kit.sprite(ART + image, size, order, pivot, color)
 
 
-def box(size, center=(0, 0, 0), trigger=False, enabled=True):
-    c = {"type": "BoxCollider"}
-    if not enabled:
-        c["enabled"] = False
-    c["center"] = vec(*center)
-    c["size"] = vec(*size)
-    if trigger:
-        c["isTrigger"] = True
-    return c
-
-
-def box_of(size, pivot=(0.5, 0.5), enabled=True, depth=1):
-    """The collider that covers a sprite of SIZE drawn around PIVOT."""
-    w, h = size
-    return box((w, h, depth), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0), enabled=enabled)
-
-
-def rigidbody():
-    return {"type": "Rigidbody", "isKinematic": True}
-
-
-def audio_source(clip=None, loop=False):
-    c = {"type": "AudioSource"}
-    if clip:
-        c["clip"] = clip
-    if loop:
-        c["loop"] = True
-    c["playOnAwake"] = False
-    return c
-
-
-def particles(**fields):
-    return comp("ParticleSystem", **fields)
-
-
-def burst(color, **more):
-    fields = dict(burst=14, duration=0.1, lifetime=0.6, speed=2.5, spread=360, gravity=2,
-                  startSize=0.26, endSize=0.06, startColor=color, endColor=color[:3] + [0],
-                  sortingOrder=50, image=ART + "fx/star")
-    fields.update(more)
-    return particles(**fields)
+def box_of(size, pivot=(0.5, 0.5)):
+    return kit.box_of(size, pivot)
 
 
 def tap_button(up, number=0, enabled=True):
-    c = comp("VorlButton", enabled=enabled, targetObject="FrontSide", TouchUp=up,
-             buttonDownSound="btn_down")
-    if number:
-        c["ObjectNumber"] = number
-    return c
+    return kit.tap_button("FrontSide", up, number=number, enabled=enabled, down_sound="btn_down")
 
 
 def button(name, pos, picture, up, number=0, live=True, color=None, order=38):
@@ -140,8 +50,7 @@ def button(name, pos, picture, up, number=0, live=True, color=None, order=38):
 # fragment is drawn again, smaller, on its item button.
 
 def svg(w, h, body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
-            % (w, h, w, h)) + body + "\n</svg>\n"
+    return kit.svg_open(w, h) + body + "\n</svg>\n"
 
 
 def rrect(x, y, w, h, r, fill, stroke=OUTLINE, sw=6):
@@ -542,7 +451,7 @@ def tools():
                color=HALF_SHOWN),
         obj("welding", (10, 0, 1), comps=[sprite("gun", GUN_SIZE, 40, gun_pivot)], children=[
             obj("col", comps=[box((0.25, 0.25, 3), trigger=True), rigidbody()]),
-            obj("flare", (0, 0, -0.1), comps=[particles(
+            obj("flare", (0, 0, -0.1), comps=[kit.particles(
                 burst=12, rate=90, duration=1, looping=True, lifetime=0.35, speed=2.8,
                 spread=360, gravity=5, startSize=0.12, endSize=0.02,
                 startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=55)])]),
@@ -564,7 +473,7 @@ def car():
         arrow("arrw1", (0, 1.05), 25),
         obj("hook1", HOOK_REST, comps=[sprite("hook", HOOK_SIZE, 20, (0.5, HOOK_EYE / HOOK_SIZE[1]))],
             children=[obj("main", ENGINE_UNDER_HOOK, comps=[
-                sprite("engine", engine_px, 6), box_of(engine_px, depth=0.2),
+                sprite("engine", engine_px, 6), box((*engine_px, 0.2)),
                 tap_button("tapEngine", enabled=False)])]),
         # Beside the engine where it hangs for each tap, pointing at it.
         arrow("arrw2", (ENGINE_SIZE[0] / 2 + 0.1, 1.68 - 1.6), 25, turn=-90),
@@ -603,30 +512,12 @@ def bay():
 
 
 def shared():
-    hit_colors = [[1, 0.82, 0.4, 1], [0.02, 0.84, 0.63, 1], [0.07, 0.54, 0.7, 1],
-                  [0.94, 0.28, 0.44, 1]]
-    hits = [obj("hit%d" % (i + 1), (x, y, 10), comps=[burst(color)])
-            for i, ((x, y), color) in enumerate(zip([(-4.6, 2.3), (4.6, 2.3), (-4.6, -1.5),
-                                                      (4.6, -1.5)], hit_colors))]
-    camera = obj("Main Camera", (0, 0, -10), comps=[
-        comp("Camera", orthographicSize=3.84, aspect=1.7708334, background=[0.89, 0.95, 0.99, 1])],
-        children=hits + [
-            obj("task", (0, 0.6, 10), comps=[burst([1, 1, 1, 1], burst=30, lifetime=0.9, speed=3.5,
-                                                    startSize=0.34, endColor=[1, 0.82, 0.4, 0])]),
-            obj("endtask", (0, 1.5, 10), comps=[
-                particles(burst=90, rate=60, duration=0.8, lifetime=1.8, speed=5, spread=140,
-                          gravity=4, startSize=0.24, endSize=0.16, startColor=[1, 0.82, 0.4, 1],
-                          endColor=[0.94, 0.28, 0.44, 0], sortingOrder=50, image=ART + "fx/confetti"),
-                audio_source("endtask")])])
+    camera = kit.camera(background=[0.89, 0.95, 0.99, 1], children=kit.feedback_effects(
+        star=ART + "fx/star", confetti=ART + "fx/confetti"))
     controller = obj("FrontSide", comps=[comp(
         "FrontSide", openBonnent="openbonnet", closeBonnet="closebonnet",
         engineColliders="popup/engineColliders")])
-    sounds = obj("SoundManager", comps=[comp(
-        "SoundManager", effectSource="SoundManager/effect", loopSource="SoundManager/loop",
-        sparkSound="spark", wrenchSound="wrench",
-        arrayOfCheerUps=["cheer1", "cheer2", "cheer3"], arrayRandomSounds=["pick1", "pick2", "pick3"],
-        arraybuttonSounds=["click1", "click2", "click3"])], children=[
-        obj("effect", comps=[audio_source()]), obj("loop", comps=[audio_source(loop=True)])])
+    sounds = kit.sound_manager({"sparkSound": "spark", "wrenchSound": "wrench"})
     backdrop = obj("backdrop", (0, 0, 10), comps=[sprite("bg/wall", (13.6, 7.68), -20)])
     return [camera, controller, sounds, backdrop]
 
@@ -670,16 +561,14 @@ def pictures():
 
 def main():
     objects = (shared() + car() + [popup()] + engine_parts() + tools() + bay()
-               + [obj("next", NEXT_PARKED, comps=[sprite("ui/next", (1.5, 1.5), 45),
-                                                   box((1.5, 1.5, 0.2)), tap_button("next")])])
-    with open(SCENE_FILE, "w") as f:
-        json.dump({"objects": objects}, f, indent=1)
-        f.write("\n")
+               + [kit.next_button("FrontSide", NEXT_PARKED, sprite("ui/next", (1.5, 1.5), 45))])
+    kit.write_scene("scene6.json", objects)
+    folders = defaultdict(dict)
     for name, text in pictures().items():
-        file = os.path.join(SPRITE_DIR, name + ".svg")
-        os.makedirs(os.path.dirname(file), exist_ok=True)
-        with open(file, "w") as f:
-            f.write(text)
+        folder, _, picture = (ART + name).rpartition("/")
+        folders[folder][picture] = text
+    for folder, pictures_in_it in folders.items():
+        kit.write_pictures(folder, pictures_in_it)
 
 
 if __name__ == "__main__":
