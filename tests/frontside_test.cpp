@@ -206,7 +206,8 @@ class Hand {
     ASSERT_TRUE(waitUntil([&] { return button("gridBtns", 1) != nullptr; }));
   }
 
-  void fillTheBay() {
+  /// From the bay's first item up to the bumper waiting with its handle.
+  void fillTheBayUpToTheBumper() {
     for (int i = 1; i <= 3; ++i) {
       ASSERT_TRUE(tap("gridBtns", i));
       ASSERT_TRUE(place(steps::numbered("part", i))) << "part " << i;
@@ -219,6 +220,11 @@ class Hand {
     ASSERT_TRUE(turnWrench(2));
     for (int c = 1; c <= kClips; ++c)
       ASSERT_TRUE(place(steps::numbered("clip", c))) << "clip " << c;
+    ASSERT_TRUE(waitHanded("bumper"));
+  }
+
+  void fillTheBay() {
+    ASSERT_NO_FATAL_FAILURE(fillTheBayUpToTheBumper());
     ASSERT_TRUE(place("bumper"));
     for (const char* part : {"part7", "part8"}) {
       ASSERT_TRUE(tap("gridBtns", 5));
@@ -629,6 +635,24 @@ TEST_F(WidePhoneTest, ATapOnTheRightBarPressesNothingAndNextWaitsBeyondItsReach)
   EXPECT_EQ(game->find("openbonnet"), nullptr);
   ASSERT_TRUE(hand->tap("tapBonnet")) << "the bonnet still opens to a tap on it";
   EXPECT_NE(game->find("openbonnet"), nullptr);
+}
+
+TEST_F(WidePhoneTest, TheWaitingBumperReachesUnderTheBarYetAPressThereDoesNotPickItUp) {
+  ASSERT_NO_FATAL_FAILURE(hand->playToTheBay());
+  ASSERT_NO_FATAL_FAILURE(hand->fillTheBayUpToTheBumper());
+  SceneObject& bumper = object("bumper");
+  const OrientedBox grip = bumper.getComponent<BoxCollider>()->worldBox();
+  const float viewRight = 3.84f * kStageAspect;
+  ASSERT_GT(grip.center.x + grip.half.x, viewRight + 0.1f) << "its grip reaches past the view";
+  Finger finger = game->finger();
+  finger.press({viewRight + 0.1f, grip.center.y, 0});
+  finger.moveTo(object("bumper_a").position(), 8);
+  EXPECT_TRUE(near(bumper.position(), {3.36f, 0.3f, 1}, 0.01f)) << "the bumper stays";
+  finger.release();
+  EXPECT_TRUE(handed(bumper));
+  EXPECT_EQ(hand->stage().gridItemCount, 4);
+  ASSERT_TRUE(hand->place("bumper")) << "taken by its grip on the screen, it goes";
+  EXPECT_EQ(hand->stage().gridItemCount, 5);
 }
 
 // ---- The whole stage ------------------------------------------------------------------------
