@@ -27,19 +27,16 @@ constexpr Row kPopupOpens{Motion::Scale, {1, 1, 1}, 1, 0.2f, Ease::OutElastic};
 constexpr Vec3 kHookHidden{-10, 1.68f, 0};
 
 // Engine parts come to the panel's tray one at a time and throb there until taken.
-constexpr Row kEnginePartIn{Motion::LocalMove, {-2.8f, -0.89f, 1}, 1, 0.2f, Ease::OutBounce};
+constexpr Row kEnginePartIn{Motion::LocalMove, kEnginePartRest, 1, 0.2f, Ease::OutBounce};
 constexpr Vec3 kEnginePartThrob{0.5f, 0.5f, 1};
 
 // The two tool buttons, and the tools they bring.
 constexpr Row kGunButtonIn{Motion::LocalMove, {-5.96f, -2.77f, 1}, 1, 0, Ease::OutBack};
 constexpr Row kWrenchButtonIn{Motion::LocalMove, {-5.96f, -1.43f, 1}, 1, 0, Ease::OutBack};
 constexpr steps::Glow kToolButtonGlow{{1, 1, 1}, {0.9f, 0.9f, 1}, 0.5f, Ease::OutSine, 0.7f};
-constexpr Row kGunIn{Motion::LocalMove, {4.35f, 0, 1}, 1, 0, Ease::OutBack};
-constexpr Row kWrenchIn{Motion::LocalMove, {4.22f, -0.37f, 1}, 1, 0, Ease::OutBack};
-constexpr Row kWrenchInAgain{Motion::LocalMove, {4, -0.37f, 1}, 1, 0, Ease::OutBack};
-// The gun's grip, in its own space: the tip "col" is at its origin.
-constexpr Vec3 kGunGripCenter{1.1f, -0.62f, -0.14f};
-constexpr Vec3 kGunGripSize{1.12f, 1.2f, 0.1f};
+constexpr Row kGunIn{Motion::LocalMove, kGunRest, 1, 0, Ease::OutBack};
+constexpr Row kWrenchIn{Motion::LocalMove, kWrenchRests[0], 1, 0, Ease::OutBack};
+constexpr Row kWrenchInAgain{Motion::LocalMove, kWrenchRests[1], 1, 0, Ease::OutBack};
 constexpr Vec3 kGunThrob{0.9f, 0.9f, 1};
 constexpr Vec3 kWrenchThrob{0.6f, 0.6f, 1};
 // A tool that has done its job leaves to the right at the height it is.
@@ -64,15 +61,15 @@ constexpr Row kHookOut{Motion::LocalMove, {-10, 1.68f, 1}, 1, 0, Ease::Linear};
 constexpr Vec3 kToolButtonsAway{-8, -1.4f, 0};
 
 // The bay: the item panel slides in; each part, clip and the bumper arrives beside the bay.
-constexpr Row kGridIn{Motion::LocalMove, {5.89f, -0.62f, 1}, 0.7f, 0, Ease::OutBack};
-constexpr Row kBayPartIn{Motion::LocalMove, {4.08f, 0.33f, 1}, 0.7f, 0, Ease::OutBounce};
-constexpr Row kClipIn{Motion::LocalMove, {4.08f, 0.33f, 1}, 1, 0, Ease::OutBounce};
-constexpr Row kBumperIn{Motion::LocalMove, {3.36f, 0.3f, 1}, 1, 0, Ease::OutBounce};
+constexpr Row kGridIn{Motion::LocalMove, kGridShown, 0.7f, 0, Ease::OutBack};
+constexpr Row kBayPartIn{Motion::LocalMove, kBayPartRest, 0.7f, 0, Ease::OutBounce};
+constexpr Row kClipIn{Motion::LocalMove, kBayPartRest, 1, 0, Ease::OutBounce};
+constexpr Row kBumperIn{Motion::LocalMove, kBumperRest, 1, 0, Ease::OutBounce};
 constexpr Vec3 kBayPartThrob{0.6f, 0.6f, 1};
 constexpr Vec3 kClipThrob{0.8f, 0.8f, 1};
 constexpr Vec3 kItemThrob{0.8f, 0.8f, 1};
 constexpr Vec3 kFlattened{1, 1, 0};
-constexpr Row kNextIn{Motion::Move, {4.73f, -3, 1}, 0.7f, 0, Ease::OutElastic};
+constexpr Row kNextIn{Motion::Move, kNextShown, 0.7f, 0, Ease::OutElastic};
 
 }  // namespace
 

@@ -23,6 +23,19 @@ inline constexpr int kEngineParts = 4;
 inline constexpr int kBayParts = 8;
 inline constexpr int kClips = 3;
 
+// Where things wait for the child, which the scene's places and windows are laid out around.
+inline constexpr Vec3 kEnginePartRest{-2.8f, -0.89f, 1};
+inline constexpr Vec3 kGunRest{4.35f, 0, 1};
+/// The wrench's rest for its first and its second turn.
+inline constexpr Vec3 kWrenchRests[] = {{4.22f, -0.37f, 1}, {4, -0.37f, 1}};
+inline constexpr Vec3 kBayPartRest{4.08f, 0.33f, 1};
+inline constexpr Vec3 kBumperRest{3.36f, 0.3f, 1};
+inline constexpr Vec3 kGridShown{5.89f, -0.62f, 1};
+inline constexpr Vec3 kNextShown{4.73f, -3, 1};
+/// The gun's grip, in its own space: its tip "col" is at its origin.
+inline constexpr Vec3 kGunGripCenter{1.1f, -0.62f, -0.14f};
+inline constexpr Vec3 kGunGripSize{1.12f, 1.2f, 0.1f};
+
 class FrontSide : public Component {
  public:
   static constexpr const char* kTypeName = "FrontSide";
