@@ -452,9 +452,10 @@ TEST_F(WeldingTest, OneLongHoldWeldsInAbout143StepsWithOneSparkLoopAndOneFlare) 
   game->backend().clearRecords();
   SceneObject& gun = object("welding");
   hand->grabAndMove(gun, hand->tipOn(spot(1)), 1);
-  const int held = stepsUntil([&] { return count("spot done") > 0; }, 200);
-  EXPECT_GE(held, 143);
-  EXPECT_LE(held, 145);
+  // The first step of contact is its start; the fading steps come after it.
+  const int fading = stepsUntil([&] { return count("spot done") > 0; }, 200) - 1;
+  EXPECT_GE(fading, 143);
+  EXPECT_LE(fading, 144);
   EXPECT_EQ(loopsStarted("spark"), 1);
   EXPECT_EQ(particlesStarted("flare"), 1);
   hand->release();
