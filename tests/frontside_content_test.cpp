@@ -30,7 +30,7 @@ constexpr float kHalfHeight = 3.84f;
 class FrontSideContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(sceneFile(contentDir(), SceneIndex::FrontSide))) {
+    if (!std::filesystem::exists(gameSceneFiles().file(contentDir(), SceneIndex::FrontSide))) {
       GTEST_SKIP() << "no scene 6 in the content";
     }
     game = std::make_unique<HeadlessGame>(gameOptions(contentDir()));

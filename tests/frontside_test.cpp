@@ -248,7 +248,7 @@ class Hand {
 class FrontSideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(sceneFile(contentDir(), SceneIndex::FrontSide))) {
+    if (!std::filesystem::exists(gameSceneFiles().file(contentDir(), SceneIndex::FrontSide))) {
       GTEST_SKIP() << "no scene 6 in the content";
     }
     GameManager::Instance().resetForNewCar();
