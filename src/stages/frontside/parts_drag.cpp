@@ -20,10 +20,6 @@ constexpr float kReach = 1;
 constexpr float kHeldDepth = 0;
 constexpr Vec3 kPlaceSettles{1, 1, 1};
 
-bool isTool(const SceneObject& o, std::string_view name) {
-  return o.name() == name;
-}
-
 std::string spotArrow() {
   return steps::numbered("arrw_", GameManager::Instance().enginePart);
 }
@@ -44,7 +40,7 @@ void frontside_drag::start() {
 
 std::string frontside_drag::placeName() const {
   if (object().compareTag("parts") || object().compareTag("clips")) return object().name() + "a";
-  if (isTool(object(), "bumper")) return "bumper_a";
+  if (object().name() == "bumper") return "bumper_a";
   return "";
 }
 
@@ -55,9 +51,9 @@ void frontside_drag::onPress() {
   StageDrag::pickUp(part);
   if (const std::string place = placeName(); !place.empty()) {
     if (SceneObject* hint = findObject(*this, place)) StageDrag::showHint(*hint);
-  } else if (isTool(part, "welding")) {
+  } else if (part.name() == "welding") {
     steps::tint(*this, findObject(*this, spotArrow()), steps::kShown);
-  } else if (isTool(part, "wrench")) {
+  } else if (part.name() == "wrench") {
     steps::tint(*this, findObject(*this, wrenchArrow()), steps::kShown);
   }
   grip.ActionDownEvent.raise();
@@ -67,7 +63,7 @@ void frontside_drag::onDrag() {
   grip.follow(*this, kHeldDepth);
   if (const std::string place = placeName(); !place.empty()) {
     place_sprites(object().name(), place);
-  } else if (isTool(object(), "wrench")) {
+  } else if (object().name() == "wrench") {
     const int w = GameManager::Instance().wrenchCount;
     if (w >= 1 && w <= 2 && kWrenchWindows[w - 1].holds(object().position())) {
       wrenchOnBolt(kWrenchWindows[w - 1]);
@@ -137,11 +133,11 @@ void frontside_drag::onRelease() {
   stage.putBack(part);
   if (const std::string place = placeName(); !place.empty()) {
     if (SceneObject* hint = findObject(*this, place)) StageDrag::hideHint(*hint);
-  } else if (isTool(part, "welding")) {
+  } else if (part.name() == "welding") {
     steps::stopParticles(*this, "flare");
     steps::tint(*this, findObject(*this, spotArrow()), steps::kHidden);
     SoundManager::EndLoop(*this);
-  } else if (isTool(part, "wrench")) {
+  } else if (part.name() == "wrench") {
     steps::tint(*this, findObject(*this, "arrw_3"), steps::kHidden);
     steps::tint(*this, findObject(*this, "arrw_4"), steps::kHidden);
   }
