@@ -22,6 +22,8 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},
+    {SceneIndex::MainMenu, planMenu},       {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::FrontSide, planFrontSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
 // clang-format on

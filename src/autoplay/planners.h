@@ -23,6 +23,8 @@ void planBodyShop(Autoplay& player);
 void planInterior(Autoplay& player);
 /// The back side: glue, clips, a bumper hammered on, its lights, a spoiler, "no" and "next".
 void planBackSide(Autoplay& player);
+/// The front side: bonnet, engine parts, the two spots, the wrench, the bay and "next".
+void planFrontSide(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

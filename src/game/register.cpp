@@ -6,6 +6,7 @@
 #include "stages/backside/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/interior/register.h"
+#include "stages/frontside/register.h"
 #include "stages/testdrive/register.h"
 #include "toolkit/register.h"
 
@@ -19,6 +20,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerBodyShop(registry);
   registerInterior(registry);
   registerBackSide(registry);
+  registerFrontSide(registry);
   registerTestDrive(registry);
 }
 
