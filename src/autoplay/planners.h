@@ -19,5 +19,7 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The wheels: a design, each wheel's tyre fitted and screwed on with the machine, then "next".
+void planWheels(Autoplay& player);
 
 }  // namespace cw
