@@ -420,17 +420,24 @@ TEST_F(WheelsTest, FourScrewsAWheelTwoSecondsEachThenTheMachineLeavesAndTheWheel
     EXPECT_FALSE(hand.buttonOn("screwdriver"));
     ASSERT_TRUE(hand.waitUntil([&] { return handed<machine_drag>(machine); }, 1));
     EXPECT_TRUE(near(machine.position(), kMachineSpot, 1e-3f));
+    game.seconds(0.2);
+    EXPECT_LT(machine.localScale().x, 0.99f) << "it throbs anew for screw " << s;
 
     hand.bringMachineTo(screw.child(0)->position(), false);
     const Vec3 anchor = screw.child(0)->position();
     EXPECT_TRUE(near(machine.position(), {anchor.x, anchor.y, 0}));
+    // The press paused the throb and the trigger leaves it paused; the wobbler's are killed.
+    const Vec3 held = machine.localScale();
+    game.frames(10);
+    EXPECT_EQ(machine.localScale(), held);
     EXPECT_EQ(colour(*screw.child(1)), kHidden) << "the trigger hides its own arrow";
     EXPECT_TRUE(object("screwmachine").getComponent<machine_rotate>()->enabled());
     hand.release();
     EXPECT_TRUE(near(machine.position(), {anchor.x, anchor.y, 0})) << "it stays on the screw";
-    game.seconds(kScrewSeconds - 0.15);
+    // Seated about 0.2 s ago.
+    game.seconds(kScrewSeconds - 0.45);
     EXPECT_EQ(TireFix::screwCount, s) << "still screwing";
-    game.seconds(0.2);
+    game.seconds(0.4);
     EXPECT_FALSE(object("screwmachine").getComponent<machine_rotate>()->enabled());
     EXPECT_EQ(object("screwmachine").localEulerAngles(), (Vec3{0, 0, 0}));
   }
