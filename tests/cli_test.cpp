@@ -141,6 +141,21 @@ TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
   EXPECT_EQ(log.find("error"), std::string::npos);
 }
 
+TEST(CliTest, TheAutoplayPlayerAnswersTheExitBoxWithNoAndPlaysOn) {
+  const auto dir = freshDir("autoplay-exit-box");
+  std::ofstream(dir / "input.txt") << "1.5 back   # before the play button is in place\n";
+  // A first run (the privacy panel, then the box) and a later one (the box over the menu).
+  for (const char* log : {"first.log", "later.log"}) {
+    const std::string command =
+        std::string(CARWORKS_BINARY) + " --headless --autoplay --content " + contentDir().string() +
+        " --input " + (dir / "input.txt").string() + " --until-scene 2 --seconds 30 --settings " +
+        (dir / "settings.json").string() + " --log " + (dir / log).string() + " 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
+    EXPECT_NE(slurp(dir / log).find("scene 2 requested"), std::string::npos) << log;
+  }
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";

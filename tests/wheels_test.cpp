@@ -285,6 +285,7 @@ TEST_P(TwoFingersTest, TwoDesignsLetGoTogetherMarkTheFirstWheelOnly) {
     second.release();
   }
   game.seconds(1.2);
+  EXPECT_EQ(played("hit1"), 1) << "one design tapped";
   const int chosen = GameManager::Instance().tireBtnCheck;
   EXPECT_TRUE(chosen == 2 || chosen == 4) << chosen;
   for (const char* tyre : {"cartire", "cartire_a"})

@@ -4,6 +4,7 @@
 #include "core/register.h"
 #include "frontend/register.h"
 #include "stages/bodyshop/register.h"
+#include "stages/testdrive/register.h"
 #include "stages/wheels/register.h"
 #include "toolkit/register.h"
 
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerToolkit(registry);
   registerBodyShop(registry);
   registerWheels(registry);
+  registerTestDrive(registry);
 }
 
 }  // namespace cw
