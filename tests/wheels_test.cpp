@@ -423,6 +423,15 @@ TEST_F(WheelsTest, FourScrewsAWheelTwoSecondsEachThenTheMachineLeavesAndTheWheel
     EXPECT_TRUE(near(machine.position(), kMachineSpot, 1e-3f));
     game.seconds(0.2);
     EXPECT_LT(machine.localScale().x, 0.99f) << "it throbs anew for screw " << s;
+    if (s == 1) {
+      // Let go away from the screws, the handle hides the arrow; held again, it shows it.
+      hand.bringMachineTo({0, 1, 0});
+      EXPECT_EQ(colour(*screw.child(1)), kHidden);
+      EXPECT_TRUE(near(machine.position(), kMachineSpot, 1e-3f));
+      hand.bringMachineTo({0, 1, 0}, false);
+      EXPECT_EQ(colour(*screw.child(1)), kShown);
+      hand.release();
+    }
 
     hand.bringMachineTo(screw.child(0)->position(), false);
     const Vec3 anchor = screw.child(0)->position();

@@ -3,7 +3,6 @@
 #include "core/game_manager.h"
 #include "core/lookup.h"
 #include "core/sound_manager.h"
-#include "platform/colliders.h"
 #include "platform/sprite.h"
 #include "platform/world.h"
 #include "stages/wheels/tire_drag.h"
@@ -59,7 +58,7 @@ void TireFix::describe(TypeBuilder<TireFix>& t) {
   t.field("screws", &TireFix::screws)
       .field("carTireCount", &TireFix::carTireCount)
       .field("tireFixCount", &TireFix::tireFixCount)
-      // Sent by the tap buttons and by the arrivals of the tables' tweens.
+      // Sent by the tap buttons, the arrivals of the tables' tweens and the screw trigger.
       .op("tapTireBtn", &TireFix::tapTireBtn)
       .op("carTiresBtn", &TireFix::carTiresBtn)
       .op("tapScrewBtn", &TireFix::tapScrewBtn)
