@@ -97,7 +97,7 @@ void TireFix::start() {
 void TireFix::Btns() {
   GameManager& game = GameManager::Instance();
   if (carTireCount > 1) {
-    // Spelled so: the log is read by the players' tools.
+    // The end of the stage, spelled so in the log.
     log().info("scene e n d");
     steps::celebrate(*this);
     steps::play(*this, named("screwdriver"), kScrewdriverOut, "showNext");
