@@ -236,6 +236,30 @@ TEST(CliTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBodyShop) {
   EXPECT_EQ(log.find("error"), std::string::npos);
 }
 
+TEST(CliTest, TheAutoplayPlayerFitsTheWheelsInTheDesignItsSeedDraws) {
+  const auto dir = freshDir("wheels");
+  const std::string command =
+      std::string(CARWORKS_BINARY) + " --headless --autoplay --content " + contentDir().string() +
+      " --scene 7 --until-scene 8 --seconds 600 --seed 3 --settings " +
+      (dir / "settings.json").string() + " --log " + (dir / "out.log").string() + " --dump-state " +
+      (dir / "out.json").string() + " 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const std::string log = slurp(dir / "out.log");
+  const std::string chosen = "autoplay chose tyre design ";
+  const std::size_t at = log.find(chosen);
+  ASSERT_NE(at, std::string::npos) << log;
+  const int design = std::stoi(log.substr(at + chosen.size()));
+  // Spelled so by the stage.
+  EXPECT_NE(log.find("scene e n d", at), std::string::npos) << log;
+  EXPECT_NE(log.find("scene 8 requested"), std::string::npos) << log;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+  const auto state = nlohmann::json::parse(slurp(dir / "out.json"));
+  EXPECT_EQ(state["game"]["tireBtnCheck"], design);
+}
+
 TEST(CliTest, TheAutoplayPlayerAnswersTheExitBoxWithNoAndPlaysOn) {
   const auto dir = freshDir("autoplay-exit-box");
   std::ofstream(dir / "input.txt") << "1.5 back   # before the play button is in place\n";

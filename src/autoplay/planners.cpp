@@ -14,11 +14,13 @@ struct ScenePlanner {
 };
 
 // One row a scene, so that each stage adds its own line.
+// One row a line, kept so by hand: each stage adds its own row.
 // clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
+    {SceneIndex::Wheels, planWheels},
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},

@@ -25,6 +25,8 @@ void planInterior(Autoplay& player);
 void planBackSide(Autoplay& player);
 /// The front side: bonnet, engine parts, the two spots, the wrench, the bay and "next".
 void planFrontSide(Autoplay& player);
+/// The wheels: a design, each wheel's tyre fitted and screwed on with the machine, then "next".
+void planWheels(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

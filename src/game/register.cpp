@@ -8,6 +8,7 @@
 #include "stages/interior/register.h"
 #include "stages/frontside/register.h"
 #include "stages/testdrive/register.h"
+#include "stages/wheels/register.h"
 #include "toolkit/register.h"
 
 namespace cw {
@@ -21,6 +22,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerInterior(registry);
   registerBackSide(registry);
   registerFrontSide(registry);
+  registerWheels(registry);
   registerTestDrive(registry);
 }
 
