@@ -44,6 +44,8 @@ class Autoplay {
   /// The on-screen, switched-on button that sends OPERATION (a tap button's release operation
   /// or a standard button's click); nullptr when there is none.
   SceneObject* buttonSending(std::string_view operation) const;
+  /// Every such button, in scene order (a row of buttons that all send OPERATION).
+  std::vector<SceneObject*> buttonsSending(std::string_view operation) const;
   /// Whether OBJECT has stood still since the last plan (it is not being tweened).
   bool settled(const SceneObject& object);
   World& world() { return world_; }
@@ -54,6 +56,7 @@ class Autoplay {
  private:
   void plan();
   bool onScreen(Vec3 at) const;
+  bool isLiveButton(const SceneObject& o, std::string_view operation) const;
   Vec2 toScreen(Vec3 at) const;
 
   World& world_;

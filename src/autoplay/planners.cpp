@@ -14,8 +14,8 @@ struct ScenePlanner {
 };
 
 constexpr ScenePlanner kPlanners[] = {
-    {SceneIndex::MainMenu, planMenu},
-    {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::MainMenu, planMenu}, {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::Paint, planPaint},   {SceneIndex::Decoration, planDecor},
     {SceneIndex::Final, planFinal},
 };
 

@@ -19,5 +19,10 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The paint shop: the paint buttons in view, in an order drawn from the seed, then "next".
+void planPaint(Autoplay& player);
+/// The decoration studio: a car, one or two sticker designs, the fire sticker and a light, drawn
+/// from the seed, each dragged onto the car, then "next".
+void planDecor(Autoplay& player);
 
 }  // namespace cw
