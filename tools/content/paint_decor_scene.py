@@ -320,17 +320,18 @@ STUDIO = kit.svg_open(1360, 768) + """\
 </svg>
 """
 
-# The car choice panel, 1260 x 680 px: a white card with a yellow rim and a blue band on top.
+# The car choice panel, 1260 x 680 px: a white card with a yellow rim, a blue band on top and a
+# pale card under each of the six thumbnails.
 POPUP = kit.svg_open(1260, 680) + """\
 <rect x="8" y="8" width="1244" height="664" rx="48" fill="#ffffff" stroke="#263238" stroke-width="6"/>
 <rect x="24" y="24" width="1212" height="632" rx="36" fill="none" stroke="#ffd166" stroke-width="12"/>
-<rect x="40" y="40" width="1180" height="36" rx="18" fill="#118ab2" opacity="0.25"/>
-<rect x="60" y="110" width="360" height="240" rx="28" fill="#e3f2fd"/>
-<rect x="450" y="110" width="360" height="240" rx="28" fill="#e3f2fd"/>
-<rect x="840" y="110" width="360" height="240" rx="28" fill="#e3f2fd"/>
-<rect x="60" y="390" width="360" height="240" rx="28" fill="#e3f2fd"/>
-<rect x="450" y="390" width="360" height="240" rx="28" fill="#e3f2fd"/>
-<rect x="840" y="390" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="40" y="40" width="1180" height="30" rx="15" fill="#118ab2" opacity="0.25"/>
+<rect x="50" y="90" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="450" y="90" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="850" y="90" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="50" y="370" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="450" y="370" width="360" height="240" rx="28" fill="#e3f2fd"/>
+<rect x="850" y="370" width="360" height="240" rx="28" fill="#e3f2fd"/>
 </svg>
 """
 
@@ -355,8 +356,8 @@ FLOOR_TOP = -0.7
 
 def spray(colour):
     """The paint mist: a cone of soft dots in the car's colour, blown up at the car."""
-    return kit.particles(burst=6, rate=45, duration=1, looping=True, lifetime=0.75, speed=3.2,
-                         spread=38, gravity=0, startSize=0.3, endSize=0.75,
+    return kit.particles(burst=6, rate=50, duration=1, looping=True, lifetime=0.8, speed=3.8,
+                         spread=44, gravity=0, startSize=0.3, endSize=0.9,
                          startColor=rgba(colour, 0.85), endColor=rgba(colour, 0), sortingOrder=45)
 
 
@@ -486,7 +487,8 @@ def scene9():
         kit.obj("Decor", comps=[kit.comp("Decor")]),
         kit.sound_manager({"whistleSound": "whistle"}),
         kit.obj("studio", (0, 0, 10), comps=[kit.sprite("CarDecor/bg/studio", (13.6, 7.68), -20)]),
-        kit.obj("car", CAR_AT, comps=[kit.sprite("PaintScene/car1", DECOR_CAR_SIZE, 10)]),
+        # No picture until a car is chosen: nothing shows around the choice panel.
+        kit.obj("car", CAR_AT, comps=[kit.sprite("", DECOR_CAR_SIZE, 10)]),
         *decorations(),
         *buttons,
         car_choice(),
