@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
-# Used by scripts/play, scripts/test and .ci/run.
+# Used by scripts/play, scripts/test and .ci/run (python3 runs the content generators and the
+# allocation check, with the standard library only; clang-format checks the formatting).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool
+  python3 clang-format
 )
 
 missing=()

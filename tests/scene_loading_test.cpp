@@ -34,6 +34,23 @@ TEST(SceneFileTest, BuildsObjectsComponentsFieldsAndReferences) {
   EXPECT_EQ(probe->calls[1], "start");
 }
 
+TEST(SceneFileTest, SiblingsOfOneNameEachKeepTheirOwnComponentsAndFlags) {
+  HeadlessGame game(
+      gameOptions(fixturesDir() / "bugs" / "siblings-of-one-name-shared-their-components"));
+  ASSERT_TRUE(game.loadScene(0));
+  SceneObject& lane = *game.find("lane");
+  ASSERT_EQ(lane.childCount(), 2);
+  SceneObject& first = *lane.child(0);
+  SceneObject& second = *lane.child(1);
+  EXPECT_EQ(first.components().size(), 1u);
+  EXPECT_NE(first.getComponent<BoxCollider>(), nullptr);
+  EXPECT_TRUE(first.activeSelf());
+  EXPECT_NE(second.getComponent<SpriteRenderer>(), nullptr);
+  EXPECT_EQ(second.getComponent<BoxCollider>(), nullptr);
+  EXPECT_FALSE(second.activeSelf());
+  EXPECT_FALSE(second.child(0)->activeSelf());
+}
+
 struct BadScene {
   const char* text;
   const char* error;
@@ -45,7 +62,8 @@ TEST_P(BadSceneTest, FailsWithOneLineNamingTheFileAndTheObject) {
   // One file per case: the cases run in parallel.
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(name.begin(), name.end(), '/', '-');
-  const auto file = std::filesystem::temp_directory_path() / ("carworks-bad-scene-" + name + ".json");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("carworks-bad-scene-" + name + ".json");
   std::ofstream(file) << GetParam().text;
   ComponentRegistry registry;
   registerPlatformComponents(registry);
@@ -79,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "a", "position": [1, 2]}]})",
                  "object 'a': \"position\" must be [x, y, z]"},
         BadScene{R"({"objects": [{"tag": "x"}]})", "every object needs a \"name\""}),
-    [](const ::testing::TestParamInfo<BadScene>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BadScene>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(SceneLoadTest, ALoadRequestedMidOperationWaitsForTheFrameEndAndTheFirstWins) {
   HeadlessGame game(gameOptions());

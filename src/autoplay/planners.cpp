@@ -13,11 +13,17 @@ struct ScenePlanner {
   Planner planner;
 };
 
+// One row a line, so that each stage's row merges on its own.
+// clang-format off
 constexpr ScenePlanner kPlanners[] = {
-    {SceneIndex::MainMenu, planMenu}, {SceneIndex::BodyShop, planBodyShop},
-    {SceneIndex::Paint, planPaint},   {SceneIndex::Decoration, planDecor},
+    {SceneIndex::MainMenu, planMenu},
+    {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::Paint, planPaint},
+    {SceneIndex::Decoration, planDecor},
+    {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
+// clang-format on
 
 }  // namespace
 

@@ -315,7 +315,8 @@ void World::dispatchPointer() {
 
 void World::pressAt(Vec2 screen) {
   Camera* camera = mainCamera();
-  if (!camera) return;
+  // A bar maps to points outside the view, where scenes park live objects: it presses nothing.
+  if (!camera || camera->onBar(screen)) return;
   BoxCollider* hit = physics_.pick(*this, camera->screenPointToRay(screen));
   if (!hit) return;
   capture_ = hit->object().id();
@@ -457,6 +458,7 @@ bool World::loadSceneNow(int index) {
   unloadScene();
   build(*this);
   currentScene_ = index;
+  log_.info("scene " + std::to_string(index) + " loaded");
   awakePending();
   return true;
 }

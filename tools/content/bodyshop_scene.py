@@ -4,8 +4,8 @@ content/sprites/CarAssembling/sheet/{sheet,sketch,cutsheet}1..5.svg.
 
     python3 tools/content/bodyshop_scene.py        (from anywhere; paths follow this file)
 
-The scene is a list of plain Python tables below (one per work area), turned into objects by a
-few small helpers. The 125 sheet dots are not typed in: each sheet's cutting outline is a
+The scene is a list of plain Python tables below (one per work area), turned into objects by the
+shared kit, tools/content/scene_kit.py; this file holds only what is the body shop's. The 125 sheet dots are not typed in: each sheet's cutting outline is a
 polygon with rounded corners (SHEETS), and the same outline gives both the dashed line and the
 cut piece drawn in the sheet pictures and the 25 dots, laid at equal steps along it, starting at
 the dot-1 point DOT1 (the same on every sheet, where the hint arrow "arrw" points) and going
@@ -16,91 +16,18 @@ World units: 100 px of art per unit. The camera shows 13.6 x 7.68 units around (
 (0.2, 0) and (13.6, 0): the belt, the cutting station and the frame bench.
 """
 
-import json
-import math
-import os
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCENE_FILE = os.path.join(ROOT, "content", "scenes", "scene2.json")
-SHEET_DIR = os.path.join(ROOT, "content", "sprites", "CarAssembling", "sheet")
+import scene_kit as kit
+from scene_kit import HIDDEN, box, box_of, comp, obj, particles, r4, rigidbody
 
 ART = "CarAssembling/"
+SHEET_FOLDER = ART + "sheet"
 RED = [1, 0.13, 0.2, 1]          # a dot still to touch
-HIDDEN = [1, 1, 1, 0]
 FLOOR_Y = -2.55                  # the floor line, the same in the three areas
 
 
-def r4(v):
-    """Rounds for the file: four decimals, and -0 written as 0."""
-    v = round(float(v), 4)
-    return 0 if v == 0 else (int(v) if v == int(v) else v)
-
-
-def vec(*values):
-    return [r4(v) for v in values]
-
-
-# ---- Object and component helpers -------------------------------------------------------------
-
-def obj(name, pos=(0, 0, 0), comps=(), children=(), tag="", active=True, rot=None, scale=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["position"] = vec(*pos)
-    if rot:
-        o["rotation"] = vec(*rot)
-    if scale:
-        o["scale"] = vec(*scale)
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
 def sprite(image, size, order, pivot=None, color=None):
-    c = {"type": "SpriteRenderer", "image": ART + image, "size": vec(*size)}
-    if pivot:
-        c["pivot"] = vec(*pivot)
-    if color:
-        c["color"] = vec(*color)
-    c["sortingOrder"] = order
-    return c
-
-
-def box(size, center=(0, 0, 0), trigger=False, enabled=True):
-    c = {"type": "BoxCollider"}
-    if not enabled:
-        c["enabled"] = False
-    c["center"] = vec(*center)
-    c["size"] = vec(*size)
-    if trigger:
-        c["isTrigger"] = True
-    return c
-
-
-def body():
-    return {"type": "Rigidbody", "isKinematic": True}
-
-
-def comp(kind, enabled=True, **fields):
-    c = {"type": kind}
-    if not enabled:
-        c["enabled"] = False
-    c.update(fields)
-    return c
-
-
-def box_of(size, pivot, enabled=True):
-    """The collider that covers a sprite of SIZE drawn around PIVOT."""
-    w, h = size
-    return box((w, h, 1), ((0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h, 0), enabled=enabled)
-
-
-def particles(**fields):
-    return comp("ParticleSystem", **fields)
+    """A picture of the body shop's art (under content/sprites/CarAssembling)."""
+    return kit.sprite(ART + image, size, order, pivot, color)
 
 
 # ---- Backdrops: wall tiles and pale pieces, no outlines, drawn behind everything ---------------
@@ -200,7 +127,7 @@ def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_
               rail_x, active):
     magnet = obj(magnet_name, (0, magnet_y, 0), comps=[
         sprite("arm/magnet", (0.9, 0.36), 3, (0.5, 0)),
-        box(*magnet_box, trigger=True), body(), comp("robotarm_col")])
+        box(*magnet_box, trigger=True), rigidbody(), comp("robotarm_col")])
     rod = obj("rod", (0, 0.84, 0), comps=[sprite(rod_image, rod_size, 2, rod_pivot)],
               children=[magnet])
     hook = obj("hook", (hook_x, CARRIAGE_Y, 0),
@@ -226,11 +153,10 @@ def arrow_panel(name, pos, live, active):
     for button, x, hint, turn, down, up in ARROW_BUTTONS:
         arrow = obj(hint, (0, 0, -0.05), rot=(0, 0, turn), comps=[
             sprite("ui/hint_arrow", (0.7, 0.56), 10), comp("ArrowEffect")])
-        buttons.append(obj(button, (x, 0, 0), children=[arrow], comps=[
-            sprite("ui/arrow_button", (BUTTON, BUTTON), 9),
-            box((BUTTON, BUTTON, 0.2), enabled=live),
-            comp("VorlButton", enabled=live, targetObject="Cutting", TouchDown=down, TouchUp=up,
-                 buttonDownSound="btn_down", buttonPressedSound="btn_up")]))
+        buttons.append(kit.button(
+            button, (x, 0, 0), sprite("ui/arrow_button", (BUTTON, BUTTON), 9), "Cutting", up=up,
+            down=down, live=live, children=[arrow], down_sound="btn_down",
+            pressed_sound="btn_up"))
     return obj(name, pos, active=active, comps=[sprite("ui/console", (5.9, 1.45), 8)],
                children=buttons)
 
@@ -238,8 +164,7 @@ def arrow_panel(name, pos, live, active):
 # The animated robot beside the jig, moved by the lever "arrow": "move" waves it (each wave ends
 # with stopAnim, which stills the lever's pulse), "idle" nods it back to rest.
 def key_track(path, keys, ease="InOutSine"):
-    return {"path": path, "property": "rotation", "ease": ease,
-            "keys": [[r4(t), vec(0, 0, z)] for t, z in keys]}
+    return kit.track(path, "rotation", [(t, (0, 0, z)) for t, z in keys], ease)
 
 
 ROBOT_CLIPS = [
@@ -260,12 +185,9 @@ ROBOT_CLIPS = [
 # the end rollers turn a quarter in 0.1 s, about the speed of an arriving part.
 BELT_CLIPS = [
     {"name": "run", "loop": True, "length": 0.1,
-     "tracks": [{"path": "belt_tread", "property": "position",
-                 "keys": [[0, vec(-0.2, 0.215, -0.05)], [0.1, vec(0.2, 0.215, -0.05)]]},
-                {"path": "belt_roller1", "property": "rotation",
-                 "keys": [[0, vec(0, 0, 0)], [0.1, vec(0, 0, -90)]]},
-                {"path": "belt_roller2", "property": "rotation",
-                 "keys": [[0, vec(0, 0, 0)], [0.1, vec(0, 0, -90)]]}]},
+     "tracks": [kit.track("belt_tread", "position", [(0, (-0.2, 0.215, -0.05)), (0.1, (0.2, 0.215, -0.05))]),
+                kit.track("belt_roller1", "rotation", [(0, (0, 0, 0)), (0.1, (0, 0, -90))]),
+                kit.track("belt_roller2", "rotation", [(0, (0, 0, 0)), (0.1, (0, 0, -90))])]},
 ]
 
 
@@ -273,12 +195,12 @@ def area_belt():
     parts, outlines = zip(*(lower_part(k) for k in range(1, 11)))
     belt = obj("belt", (-19.2, BELT_TOP - 0.275, 0.5), comps=[
         sprite("belt/belt", (4.8, 0.55), 4),
-        comp("Animator", enabled=False, clips=BELT_CLIPS)], children=[
+        kit.animator(BELT_CLIPS, enabled=False)], children=[
         obj("belt_tread", (0, 0.215, -0.05), comps=[sprite("belt/tread", (4.2, 0.12), 5)]),
         obj("belt_roller1", (-2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)]),
         obj("belt_roller2", (2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)])])
     robot = obj("robot", (-7.5, FLOOR_Y, 0.5), comps=[
-        comp("Animator", enabled=False, clips=ROBOT_CLIPS), comp("roboticArm")], children=[
+        kit.animator(ROBOT_CLIPS, enabled=False), comp("roboticArm")], children=[
         obj("robot_base", comps=[sprite("robot/base", (1.0, 0.5), 7, (0.5, 0))]),
         obj("robot_upper", (0, 0.42, 0), comps=[sprite("robot/upper", (0.34, 1.2), 8, (0.5, 0.12))],
             children=[obj("robot_fore", (0, 0.95, 0), rot=(0, 0, 50),
@@ -340,77 +262,6 @@ SHEETS = {
 DOTS_PER_SHEET = 25
 
 
-def corners(shape):
-    """The outline's corner list with the arches expanded into points (radius 0)."""
-    out = []
-    for c in shape:
-        if c[0] == "arch":
-            _, cx, cy, r = c
-            out.append((cx - r, cy, 0))
-            for a in range(165, 0, -15):          # over the wheel, left to right
-                out.append((cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a)), 0))
-            out.append((cx + r, cy, 0))
-        else:
-            out.append(c)
-    return out
-
-
-def outline_segments(shape):
-    """The outline as ("L", end) and ("Q", control, end) pieces from DOT1 back to DOT1: each
-    rounded corner becomes a quadratic curve with the corner as its control point."""
-    pts = corners(shape)
-    n = len(pts)
-    segs = []
-    for i in range(1, n + 1):
-        x, y, r = pts[i % n]
-        px, py, _ = pts[i - 1]
-        nx, ny, _ = pts[(i + 1) % n]
-        if r == 0:
-            segs.append(("L", (x, y)))
-            continue
-        a = (px - x, py - y)
-        b = (nx - x, ny - y)
-        la, lb = math.hypot(*a), math.hypot(*b)
-        half = math.acos(max(-1, min(1, (a[0] * b[0] + a[1] * b[1]) / (la * lb)))) / 2
-        d = min(r / math.tan(half), la * 0.45, lb * 0.45)
-        t1 = (x + a[0] / la * d, y + a[1] / la * d)
-        t2 = (x + b[0] / lb * d, y + b[1] / lb * d)
-        segs.append(("L", t1))
-        segs.append(("Q", (x, y), t2))
-    return segs
-
-
-def polyline(segs, start):
-    pts = [start]
-    for s in segs:
-        if s[0] == "L":
-            pts.append(s[1])
-        else:
-            p0, c, p1 = pts[-1], s[1], s[2]
-            for i in range(1, 17):
-                t = i / 16
-                pts.append(((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0],
-                            (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]))
-    return pts
-
-
-def dots_along(shape, count):
-    """COUNT points at equal steps along the closed outline, the first at DOT1."""
-    pts = polyline(outline_segments(shape), DOT1)
-    lengths = [math.dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
-    total = sum(lengths)
-    out, walked, i = [], 0.0, 0
-    for n in range(count):
-        want = total * n / count
-        while walked + lengths[i] < want:
-            walked += lengths[i]
-            i += 1
-        t = (want - walked) / lengths[i]
-        out.append((pts[i][0] + (pts[i + 1][0] - pts[i][0]) * t,
-                    pts[i][1] + (pts[i + 1][1] - pts[i][1]) * t))
-    return out, total / count
-
-
 def sheet_pivot():
     left, bottom, right, top = SHEET_RECT
     w, h = right - left, top - bottom
@@ -421,11 +272,11 @@ def area_cutting():
     size, pivot = sheet_pivot()
     sets = []
     for s in range(1, 6):
-        dots, _ = dots_along(SHEETS[s][1], DOTS_PER_SHEET)
+        dots, _ = kit.dots_along(SHEETS[s][1], DOTS_PER_SHEET)
         sets.append(obj("sheetset%d" % s, active=(s == 1), children=[
             obj("dot%d" % (n + 1), (x - HOOK_DOWN[0], y - HOOK_DOWN[1], 0), tag="dots", comps=[
                 sprite("dots/dot", (0.3, 0.3), 8, color=RED),
-                box((0.45, 0.45, 3), trigger=True, enabled=False), body(), comp("dots_col")])
+                box((0.45, 0.45, 3), trigger=True, enabled=False), rigidbody(), comp("dots_col")])
             for n, (x, y) in enumerate(dots)]))
     left, bottom, right, top = SHEET_RECT
     hanger_rect = (left - 0.05, 1.8, right + 0.05, 4.3)
@@ -445,7 +296,7 @@ def area_cutting():
             sprite("ui/arrw", (0.9, 0.6), 9, color=HIDDEN)]),
         obj("welding", (4.57, -6.83, 1), comps=[sprite("tools/gun", (1.95, 1.8), 20, gun_pivot)],
             children=[
-                obj("col", comps=[box((0.25, 0.25, 3), trigger=True), body()]),
+                obj("col", comps=[box((0.25, 0.25, 3), trigger=True), rigidbody()]),
                 obj("flare", (0, 0, -0.1), comps=[particles(
                     burst=12, rate=90, duration=1, looping=True, lifetime=0.35, speed=2.8,
                     spread=360, gravity=5, startSize=0.12, endSize=0.02,
@@ -474,21 +325,6 @@ ITEMS = {  # n: (frame, width, place = top centre on the frame, rotation while i
     3: (2, 2.2, (14.2, -0.72), 10), 4: (3, 2.2, (14.9, -0.62), 6),
 }
 ZONE_Y = (-1.8, -1.15)        # bottom and top of every drop zone, below the magnet's reach
-
-
-def seam(points, count):
-    """COUNT points at equal steps from the first to the last point of a polyline."""
-    lengths = [math.dist(points[i], points[i + 1]) for i in range(len(points) - 1)]
-    total, out = sum(lengths), []
-    for n in range(count):
-        want, i, walked = total * n / (count - 1), 0, 0.0
-        while i < len(lengths) - 1 and walked + lengths[i] < want:
-            walked += lengths[i]
-            i += 1
-        t = min(1, (want - walked) / lengths[i])
-        out.append((points[i][0] + (points[i + 1][0] - points[i][0]) * t,
-                    points[i][1] + (points[i + 1][1] - points[i][1]) * t))
-    return out
 
 
 # Weld jobs: frame, first dot, the seam (world, frame down) and its number of dots. The seams
@@ -522,8 +358,8 @@ def area_frames():
             sets.append(obj("weldset%d" % j, active=False, children=[
                 obj("dot%d" % (first + i), (x - fx, y - fy, 0), tag="cardots", comps=[
                     sprite("dots/dot", (0.3, 0.3), 16, color=RED),
-                    box((0.45, 0.45, 3), trigger=True, enabled=False), body(), comp("dots_col")])
-                for i, (x, y) in enumerate(seam(line, count))]))
+                    box((0.45, 0.45, 3), trigger=True, enabled=False), rigidbody(), comp("dots_col")])
+                for i, (x, y) in enumerate(kit.seam(line, count))]))
         frames.append(obj("carframe%d" % c, FRAME_PARKED, active=False, children=sets,
                           comps=[sprite("frames/carframe%d" % c, size, 1, pivot)]))
 
@@ -546,7 +382,7 @@ def area_frames():
             children.append(obj("col_%d" % n, (place[0] - SET_POS[0],
                                                (ZONE_Y[0] + ZONE_Y[1]) / 2 - SET_POS[1], 0),
                                 tag="othercols", comps=[
-                box((1.0, zone_h, 3), trigger=True, enabled=False), body(), comp("robotarm_col")]))
+                box((1.0, zone_h, 3), trigger=True, enabled=False), rigidbody(), comp("robotarm_col")]))
         item_sets.append(obj("itemset%d" % c, SET_POS, active=False, children=children))
 
     # The hammer, drawn raised 30 degrees about its grip end (its origin): knocking turns it
@@ -561,38 +397,15 @@ def area_frames():
         obj("hammer", (23, 2, 1), comps=[
             sprite("tools/hammer", hammer_size, 21, hammer_pivot), box_of(hammer_size, hammer_pivot),
             comp("ham_rotate", enabled=False)]),
-        obj("next", (23, 0, 1), comps=[
-            sprite("ui/next", (1.5, 1.5), 30), box((1.5, 1.5, 0.2)),
-            comp("VorlButton", targetObject="Cutting", TouchUp="next", buttonDownSound="btn_down")]),
+        kit.next_button("Cutting", (23, 0, 1), sprite("ui/next", (1.5, 1.5), 30)),
     ]
 
 
 # ---- Shared: camera with the feedback effects, controller, sounds -------------------------------
 
-def burst(color, **more):
-    fields = dict(burst=14, duration=0.1, lifetime=0.6, speed=2.5, spread=360, gravity=2,
-                  startSize=0.26, endSize=0.06, startColor=color, endColor=color[:3] + [0],
-                  sortingOrder=50, image=ART + "fx/star")
-    fields.update(more)
-    return particles(**fields)
-
-
 def shared():
-    camera = obj("Main Camera", (-13.6, 0, -10), comps=[
-        comp("Camera", orthographicSize=3.84, aspect=1.7708334, background=[0.89, 0.95, 0.99, 1])],
-        children=[
-            obj("hit1", (-4.6, 2.3, 10), comps=[burst([1, 0.82, 0.4, 1])]),
-            obj("hit2", (4.6, 2.3, 10), comps=[burst([0.02, 0.84, 0.63, 1])]),
-            obj("hit3", (-4.6, -1.5, 10), comps=[burst([0.07, 0.54, 0.7, 1])]),
-            obj("hit4", (4.6, -1.5, 10), comps=[burst([0.94, 0.28, 0.44, 1])]),
-            obj("task", (0, 0.6, 10), comps=[burst([1, 1, 1, 1], burst=30, lifetime=0.9,
-                                                    speed=3.5, startSize=0.34, endColor=[1, 0.82, 0.4, 0])]),
-            obj("endtask", (0, 1.5, 10), comps=[
-                particles(burst=90, rate=60, duration=0.8, lifetime=1.8, speed=5, spread=140,
-                          gravity=4, startSize=0.24, endSize=0.16, startColor=[1, 0.82, 0.4, 1],
-                          endColor=[0.94, 0.28, 0.44, 0], sortingOrder=50, image=ART + "fx/confetti"),
-                comp("AudioSource", clip="endtask", playOnAwake=False)]),
-        ])
+    camera = kit.camera((-13.6, 0, -10), background=[0.89, 0.95, 0.99, 1],
+                        children=kit.feedback_effects(ART + "fx/star", ART + "fx/confetti"))
     cutting = obj("Cutting", comps=[comp(
         "Cutting",
         **{"set%d" % s: "hook1/sheetset%d" % s for s in range(1, 6)},
@@ -601,31 +414,14 @@ def shared():
         hook1="hook1", controller1="controller1", controller2="controller2",
         rodhook1="rodhook1", rodhook2="rodhook2",
         **{"dotset%d" % j: "carframe%d/weldset%d" % (WELD_JOBS[j - 1][0], j) for j in range(1, 5)})])
-    sounds = obj("SoundManager", comps=[comp(
-        "SoundManager", effectSource="SoundManager/effect", loopSource="SoundManager/loop",
-        robotSound="robot", sparkSound="spark", hammerSound="hammer",
-        arrayOfCheerUps=["cheer1", "cheer2", "cheer3"], arrayRandomSounds=["pick1", "pick2", "pick3"],
-        arraybuttonSounds=["click1", "click2", "click3"])], children=[
-        obj("effect", comps=[comp("AudioSource", playOnAwake=False)]),
-        obj("loop", comps=[comp("AudioSource", loop=True, playOnAwake=False)])])
+    sounds = kit.sound_manager({"robotSound": "robot", "sparkSound": "spark",
+                                "hammerSound": "hammer"})
     return [camera, cutting, sounds]
 
 
 # ---- The sheet pictures ----------------------------------------------------------------------
 
-def px(x, y, dy=0.0):
-    left, bottom, right, top = SHEET_RECT
-    return "%s,%s" % (r4((x - left) * 100), r4((top - y - dy) * 100))
-
-
-def svg_path(shape, dy=0.0):
-    d = ["M " + px(*DOT1, dy)]
-    for s in outline_segments(shape):
-        d.append(("L " + px(*s[1], dy)) if s[0] == "L" else ("Q %s %s" % (px(*s[1], dy), px(*s[2], dy))))
-    return " ".join(d) + " Z"
-
-
-SVG_HEAD = '<svg xmlns="http://www.w3.org/2000/svg" width="620" height="430" viewBox="0 0 620 430">\n'
+SVG_HEAD = kit.svg_open(620, 430)
 METAL = ('<linearGradient id="m" x1="0%" y1="0%" x2="0%" y2="100%">'
          '<stop offset="0" stop-color="{a}"/><stop offset="1" stop-color="{b}"/></linearGradient>')
 SHEET_TINTS = {1: ("#dfe6ea", "#b7c4cb"), 2: ("#dce5ec", "#b3c2cc"), 3: ("#e1e7e9", "#bac5c9"),
@@ -650,12 +446,11 @@ RIVETS = "".join('<circle cx="%d" cy="%d" r="7" fill="#8c9ba3"/>' % (x, y)
 
 
 def write_sheet_pictures():
-    os.makedirs(SHEET_DIR, exist_ok=True)
     files = {}
     for s, (name, shape) in SHEETS.items():
         sketch_dy, piece_dy = CODE_NUDGE.get(s, (0, 0))
         a, b = SHEET_TINTS[s]
-        outline = svg_path(shape)
+        outline = kit.svg_path(shape, SHEET_RECT)
         files["sheet%d" % s] = (
             "<!-- raw sheet %d: metal with the %s's hole, which the cut piece covers -->\n" % (s, name)
             + SVG_HEAD + "<defs>" + METAL.format(a=a, b=b) + "</defs>\n"
@@ -675,19 +470,15 @@ def write_sheet_pictures():
             + '<path stroke="#ffffff" stroke-width="12" d="' + outline + '"/>\n'
             + '<path stroke="#073b4c" stroke-width="6" stroke-dasharray="16 10" d="' + outline + '"/>\n'
             + "</g>\n</svg>\n")
-    for name, text in files.items():
-        with open(os.path.join(SHEET_DIR, name + ".svg"), "w") as f:
-            f.write(text)
+    kit.write_pictures(SHEET_FOLDER, files)
 
 
 def main():
-    scene = {"objects": shared() + backdrop() + area_belt() + area_cutting() + area_frames()}
-    with open(SCENE_FILE, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    kit.write_scene("scene2.json",
+                    shared() + backdrop() + area_belt() + area_cutting() + area_frames())
     write_sheet_pictures()
     for s, (name, shape) in SHEETS.items():
-        _, step = dots_along(shape, DOTS_PER_SHEET)
+        _, step = kit.dots_along(shape, DOTS_PER_SHEET)
         print("sheet %d (%s): dots %.2f apart" % (s, name, step))
 
 
