@@ -1,7 +1,8 @@
 // The paint shop (scene 8) and the decoration studio (scene 9) played through the pointer, on
 // the game's own scenes: the paint buttons one tap each, the camera moving on in finishing order
 // and the six end blocks of the last frame; the car choice, the sticker, fire sticker and light
-// rows with their landing window and landing show, "next" once whatever the order. The tyre
+// rows with their landing window and landing show, "next" once whatever the order; two fingers
+// on one choice row, and a wide phone's bar where "next" waits beyond the view. The tyre
 // design case also runs on the small paint shop in tests/fixtures/paint_decor, which has a
 // picture for design 3.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "autoplay/autoplay.h"
 #include "core/game_manager.h"
+#include "platform/camera.h"
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
@@ -552,6 +554,134 @@ TEST_F(DecorTest, ALightHandleOnAnObjectOfAnotherNameOnlyFollowsTheFinger) {
   EXPECT_FALSE(decor().check3);
   EXPECT_TRUE(near(object("light").position(), kDecorParked)) << "the light was not touched";
 }
+
+// ---- Two fingers and wide screens ---------------------------------------------------------
+
+struct TwoFingerCase {
+  const char* row;  // the buttons' names without their number
+  int framesApart;  // between the two fingers lifting
+};
+
+void PrintTo(const TwoFingerCase& c, std::ostream* os) {
+  *os << c.row << ", " << c.framesApart << " frames apart";
+}
+
+class TwoFingerTest : public DecorTest, public ::testing::WithParamInterface<TwoFingerCase> {
+ protected:
+  int handles(std::string_view part, std::string_view type) {
+    int n = 0;
+    for (const auto& c : object(part).components()) {
+      if (c->type().name == type && !c->removalRequested()) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_P(TwoFingerTest, TwoFingersOnOneRowTakeOneChoice) {
+  const TwoFingerCase& c = GetParam();
+  const std::string row = c.row;
+  if (row == "car") {
+    ASSERT_TRUE(
+        hand.waitUntil([&] { return object("car2").getComponent<VorlButton>()->enabled(); }));
+  } else {
+    decorating();
+  }
+  const int hitsBefore = played("hit1");
+  Finger first = game.finger(0), second = game.finger(1);
+  first.press(aimAt(object(row + "1")));
+  second.press(aimAt(object(row + "2")));
+  game.frames(5);
+  if (c.framesApart == 0) {
+    game.backend().pushPointer({1, PointerPhase::Up, game.toScreen(second.position())});
+    first.release();
+  } else {
+    first.release();
+    game.frames(c.framesApart - 1);
+    second.release();
+  }
+  game.seconds(0.4);
+  EXPECT_EQ(played("hit1") - hitsBefore, 1) << "one tap feedback: the row's choice ran once";
+
+  // The first finger up takes it; lifted in the same frame, either may.
+  const auto taken = [&](int choice) { return choice == 1 || (c.framesApart == 0 && choice == 2); };
+  if (row == "car") {
+    EXPECT_TRUE(taken(GameManager::Instance().carSelect));
+    return;
+  }
+  const bool stickers = row == "stickerBtn";
+  const DecorLanding& landing = stickers ? kStickerLanding : kLightLanding;
+  const char* handle = stickers ? drag_decor::kTypeName : lights_drag::kTypeName;
+  game.seconds(0.5);
+  EXPECT_EQ(handles(landing.part, handle), 1) << "one decoration, one handle";
+  EXPECT_TRUE(taken(stickers ? GameManager::Instance().stickerBtnPress
+                             : GameManager::Instance().lightBtnPress));
+  ASSERT_TRUE(stickers ? hand.dragHome<drag_decor>(landing) : hand.dragHome<lights_drag>(landing));
+  game.seconds(2);
+  EXPECT_EQ(lines("true"), 1) << "one landing";
+  EXPECT_EQ(handles(landing.part, handle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoiceRows, TwoFingerTest,
+                         ::testing::Values(TwoFingerCase{"car", 0}, TwoFingerCase{"car", 1},
+                                           TwoFingerCase{"stickerBtn", 0},
+                                           TwoFingerCase{"stickerBtn", 2},
+                                           TwoFingerCase{"light", 0}, TwoFingerCase{"light", 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.row) +
+                                  std::to_string(info.param.framesApart);
+                         });
+
+// A phone wider than the game: the view is pillarboxed, and "next", live from the start, waits
+// beyond the right bar.
+class WideScreenTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { GameManager::Instance().resetForNewCar(); }
+  void TearDown() override { GameManager::Instance().resetForNewCar(); }
+};
+
+TEST_P(WideScreenTest, ATapOnTheBarWhereNextWaitsPressesNothing) {
+  const int scene = GetParam();
+  HeadlessGameOptions options = gameOptions(contentDir());
+  options.backend.screen = {2400, 1080};
+  HeadlessGame game(options);
+  std::vector<int> requested;
+  game.world().setLoadRequestListener([&](int index) {
+    requested.push_back(index);
+    return false;
+  });
+  ASSERT_TRUE(game.loadScene(scene));
+  game.seconds(1);
+  const Camera& camera = *game.world().mainCamera();
+  SceneObject& next = *game.find("next");
+  const Vec2 screen{2400, 1080};
+  const float barWidth = camera.viewport().x;
+  ASSERT_GT(barWidth, 0);
+  const float y = game.toScreen(next.position()).y;
+  const Vec3 barsOuterEdge = camera.screenToWorld({screen.x - 1, y});
+  const OrientedBox box = next.getComponent<BoxCollider>()->worldBox();
+  EXPECT_GT(box.center.x - box.half.x, barsOuterEdge.x)
+      << "next waits beyond what the bar would reach";
+
+  auto tapBar = [&](float x) {
+    game.backend().pushPointer({-1, PointerPhase::Down, {x, y}});
+    game.frame();
+    game.backend().pushPointer({-1, PointerPhase::Up, {x, y}});
+    game.seconds(0.5);
+  };
+  tapBar(screen.x - barWidth / 2);
+  tapBar(screen.x - 1);
+  // Even parked under the bar, as it once was, the bar would not press it.
+  const Vec3 underBar = camera.screenToWorld({screen.x - barWidth / 2, y});
+  next.setPosition({underBar.x, underBar.y, next.position().z});
+  game.frame();
+  tapBar(screen.x - barWidth / 2);
+  EXPECT_TRUE(requested.empty());
+  EXPECT_EQ(GameManager::Instance().carSelect, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaintAndDecoration, WideScreenTest,
+                         ::testing::Values(SceneIndex::Paint, SceneIndex::Decoration),
+                         [](const auto& info) { return "scene" + std::to_string(info.param); });
 
 // ---- The whole run --------------------------------------------------------------------------
 
