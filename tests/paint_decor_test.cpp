@@ -6,16 +6,21 @@
 // design case also runs on the small paint shop in tests/fixtures/paint_decor, which has a
 // picture for design 3.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "autoplay/autoplay.h"
+#include <nlohmann/json.hpp>
+
 #include "core/game_manager.h"
 #include "platform/camera.h"
 #include "platform/colliders.h"
@@ -354,10 +359,16 @@ TEST_F(DecorTest, TheChosenCarStaysForTheTestDriveAndTheOthersDimWhileTheChoiceC
   ASSERT_TRUE(light(4));
   ASSERT_TRUE(hand.waitUntil([&] { return decor().checkAll; }));
   game.seconds(1);
+  EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+  game.world().setLoadRequestListener([this](int index) {
+    requested.push_back(index);
+    return true;
+  });
   hand.tap("next");
   EXPECT_EQ(requested, (std::vector<int>{SceneIndex::TestDrive}));
   EXPECT_EQ(GameManager::Instance().carSelect, 3);
-  EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+  ASSERT_EQ(game.world().currentScene(), SceneIndex::TestDrive);
+  EXPECT_EQ(sprite("car").image, "TestDriver/car3") << "the test drive drives the chosen car";
 }
 
 TEST_F(DecorTest, ASecondStickerDesignFadesTheFirstOutAsItFliesInAndThenOnlyItShows) {
@@ -685,36 +696,39 @@ INSTANTIATE_TEST_SUITE_P(PaintAndDecoration, WideScreenTest,
 
 // ---- The whole run --------------------------------------------------------------------------
 
+// The program run as CI runs it: from the paint shop to the test drive's request.
 TEST(PaintDecorRunTest, TheAutoplayPlayerPaintsSixCarsDecoratesOneAndAsksForTheTestDrive) {
-  GameManager::Instance().resetForNewCar();
-  HeadlessGame game(gameOptions(contentDir()));
-  std::vector<int> requested;
-  game.world().setLoadRequestListener([&](int index) {
-    requested.push_back(index);
-    return index != SceneIndex::TestDrive;
-  });
-  ASSERT_TRUE(game.loadScene(SceneIndex::Paint));
-  Autoplay player(game.world());
-  for (int frame = 0; requested.size() < 2 && frame < 600 * 60; ++frame) {
-    FrameInput input;
-    player.feed(input);
-    for (const PointerEvent& e : input.pointer)
-      game.backend().pushPointer(e);
-    game.frame();
-  }
-  EXPECT_EQ(requested, (std::vector<int>{SceneIndex::Decoration, SceneIndex::TestDrive}));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("carworks-paint-decor-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string command =
+      std::string(CARWORKS_BINARY) + " --headless --autoplay --content " + contentDir().string() +
+      " --scene 8 --until-scene 10 --seconds 900 --seed 4 --settings " +
+      (dir / "settings.json").string() + " --log " + (dir / "out.log").string() + " --dump-state " +
+      (dir / "out.json").string() + " 2>/dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+  std::ifstream log(dir / "out.log");
   std::vector<std::string> milestones;
-  for (const LogLine& l : game.log().captured()) {
-    if (l.text == "paint done1" || l.text == "scene done" || l.text == "scene end")
-      milestones.push_back(l.text);
-    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  int chosenCar = 0;
+  const std::string chosen = "autoplay chose car ";
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_NE(line.rfind("error", 0), 0u) << line;
+    if (line.rfind(chosen, 0) == 0) chosenCar = std::stoi(line.substr(chosen.size()));
+    if (line == "paint done1" || line == "scene done" || line == "scene end" ||
+        line == "scene 10 requested: stopping before it loads") {
+      milestones.push_back(line);
+    }
   }
   std::vector<std::string> expected(6, "paint done1");
   expected.insert(expected.end(), 6, "scene done");
-  expected.push_back("scene end");
+  expected.insert(expected.end(), {"scene end", "scene 10 requested: stopping before it loads"});
   EXPECT_EQ(milestones, expected);
-  EXPECT_GE(GameManager::Instance().carSelect, 1);
-  GameManager::Instance().resetForNewCar();
+  std::ifstream dump(dir / "out.json");
+  EXPECT_EQ(nlohmann::json::parse(dump)["game"]["carSelect"], chosenCar);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -84,14 +84,14 @@ DecorPlan& planFor(World& world, const Decor& decor) {
                                     kStickerDesigns);
   }
   plan.light = random.range(1, kLightDesigns + 1);
-  std::string line = "autoplay: car ";
+  std::string line = "autoplay chose car ";
   line += std::to_string(plan.car);
-  line += ", sticker";
+  line += ", sticker design";
   for (int s : plan.stickers) {
     line += ' ';
     line += std::to_string(s);
   }
-  line += ", fire sticker, light ";
+  line += ", light design ";
   line += std::to_string(plan.light);
   world.log().info(line);
   return plan;
