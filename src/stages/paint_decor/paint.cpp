@@ -1,5 +1,7 @@
 #include "stages/paint_decor/paint.h"
 
+#include <string>
+
 #include "core/game_manager.h"
 #include "core/lookup.h"
 #include "platform/audio.h"
@@ -116,10 +118,7 @@ void PaintBtns::update() {
 void PaintBtns::paintBtn() {
   steps::setButtonEnabled(*this, &object(), false);
   steps::play(*this, &object(), kButtonSpin, [this] {
-    if (isCar(buttonNumber)) {
-      if (auto* sound = findComponent<AudioSource>(*this, steps::numbered("sound", buttonNumber)))
-        sound->play();
-    }
+    if (AudioSource* sound = spraySound()) sound->play();
     playPar();
   });
 }
@@ -155,10 +154,14 @@ Sequence PaintBtns::paintCar() {
   steps::hits(*this);
   steps::cheer(*this);
   steps::stopParticles(*this, steps::numbered("par", buttonNumber));
-  if (auto* sound = findComponent<AudioSource>(*this, steps::numbered("sound", buttonNumber)))
-    sound->stop();
+  if (AudioSource* sound = spraySound()) sound->stop();
   ++counter;
   cameraMove();
+}
+
+AudioSource* PaintBtns::spraySound() const {
+  if (!isCar(buttonNumber)) return nullptr;
+  return findComponent<AudioSource>(*this, steps::numbered("sound", buttonNumber));
 }
 
 void PaintBtns::cameraMove() {

@@ -13,6 +13,8 @@
 
 namespace cw {
 
+class AudioSource;
+
 /// Cars in the paint shop, and so paint buttons and tyres (two a car).
 inline constexpr int kPaintCarCount = 6;
 inline constexpr int kPaintTyreCount = 2 * kPaintCarCount;
@@ -55,6 +57,10 @@ class PaintBtns : public Component {
   Sequence paintCar();
   /// After the second and the fourth car painted the camera moves on to the next two.
   void cameraMove();
+
+ private:
+  /// The spray's sound "sound" + buttonNumber; nullptr for a number that is no car's.
+  AudioSource* spraySound() const;
 };
 
 }  // namespace cw
