@@ -13,7 +13,7 @@ struct ScenePlanner {
   Planner planner;
 };
 
-// One row a line, so that each stage's row merges on its own.
+// One row a line, kept so by hand: each stage adds its own row.
 // clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
