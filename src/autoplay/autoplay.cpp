@@ -100,16 +100,28 @@ void Autoplay::pause(double seconds) {
   idleUntil_ = world_.time().time + seconds;
 }
 
+bool Autoplay::isLiveButton(const SceneObject& o, std::string_view operation) const {
+  if (!o.activeInHierarchy()) return false;
+  const auto* tapButton = o.getComponent<VorlButton>();
+  const auto* uiButton = o.getComponent<UIButton>();
+  const bool live =
+      (tapButton && tapButton->enabled() && tapButton->TouchUp == operation) ||
+      (uiButton && uiButton->enabled() && uiButton->interactable && uiButton->onClick == operation);
+  return live && onScreen(o.position());
+}
+
 SceneObject* Autoplay::buttonSending(std::string_view operation) const {
   SceneObject* found = nullptr;
   world_.forEachObject([&](SceneObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    const auto* tapButton = o.getComponent<VorlButton>();
-    const auto* uiButton = o.getComponent<UIButton>();
-    const bool live = (tapButton && tapButton->enabled() && tapButton->TouchUp == operation) ||
-                      (uiButton && uiButton->enabled() && uiButton->interactable &&
-                       uiButton->onClick == operation);
-    if (live && onScreen(o.position())) found = &o;
+    if (!found && isLiveButton(o, operation)) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Autoplay::buttonsSending(std::string_view operation) const {
+  std::vector<SceneObject*> found;
+  world_.forEachObject([&](SceneObject& o) {
+    if (isLiveButton(o, operation)) found.push_back(&o);
   });
   return found;
 }

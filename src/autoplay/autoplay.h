@@ -45,6 +45,8 @@ class Autoplay {
   /// The on-screen, switched-on button that sends OPERATION (a tap button's release operation
   /// or a standard button's click); nullptr when there is none.
   SceneObject* buttonSending(std::string_view operation) const;
+  /// Every such button, in scene order (a row of buttons that all send OPERATION).
+  std::vector<SceneObject*> buttonsSending(std::string_view operation) const;
   /// Whether OBJECT has stood still since the last plan (it is not being tweened).
   bool settled(const SceneObject& object);
   World& world() { return world_; }
@@ -60,6 +62,7 @@ class Autoplay {
   /// Finger down at a screen point, held two frames, up.
   void tapScreen(Vec2 screen);
   bool onScreen(Vec3 at) const;
+  bool isLiveButton(const SceneObject& o, std::string_view operation) const;
   Vec2 toScreen(Vec3 at) const;
 
   World& world_;

@@ -21,6 +21,8 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
     {SceneIndex::Wheels, planWheels},
+    {SceneIndex::Paint, planPaint},
+    {SceneIndex::Decoration, planDecor},
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},

@@ -27,6 +27,11 @@ void planBackSide(Autoplay& player);
 void planFrontSide(Autoplay& player);
 /// The wheels: a design, each wheel's tyre fitted and screwed on with the machine, then "next".
 void planWheels(Autoplay& player);
+/// The paint shop: the paint buttons in view, in an order drawn from the seed, then "next".
+void planPaint(Autoplay& player);
+/// The decoration studio: a car, one or two sticker designs, the fire sticker and a light, drawn
+/// from the seed, each dragged onto the car, then "next".
+void planDecor(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

@@ -7,6 +7,7 @@
 #include "stages/bodyshop/register.h"
 #include "stages/interior/register.h"
 #include "stages/frontside/register.h"
+#include "stages/paint_decor/register.h"
 #include "stages/testdrive/register.h"
 #include "stages/wheels/register.h"
 #include "toolkit/register.h"
@@ -23,6 +24,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerBackSide(registry);
   registerFrontSide(registry);
   registerWheels(registry);
+  registerPaintDecor(registry);
   registerTestDrive(registry);
 }
 
