@@ -19,5 +19,7 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The doors: call the parts, place them, drive the screws, glue the seal line, then "next".
+void planDoors(Autoplay& player);
 
 }  // namespace cw
