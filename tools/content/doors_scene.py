@@ -60,8 +60,8 @@ FRONT = {
     "parts": {
         1: ("card", (-0.4, -1.12), (3.3, 1.5)),
         2: ("glass", None, None),
-        3: ("handle", (2.35, -0.72), (1.1, 0.42)),
-        4: ("lock", (1.45, -0.72), (0.46, 0.46)),
+        3: ("handle", (2.55, -0.72), (1.1, 0.42)),
+        4: ("lock", (1.65, -0.72), (0.46, 0.46)),
         5: ("mirror", (-3.2, 0.55), (1.05, 0.8)),
         6: ("pocket", (-2.75, -1.12), (0.8, 1.2)),
         7: ("seal", (-0.2, BELT_Y), (5.95, 0.26)),
@@ -78,8 +78,8 @@ BACK = {
     "parts": {
         1: ("card", (-0.55, -1.12), (3.3, 1.5)),
         2: ("glass", None, None),
-        3: ("handle", (2.3, -0.72), (1.1, 0.42)),
-        4: ("lock", (1.4, -0.72), (0.46, 0.46)),
+        3: ("handle", (2.45, -0.72), (1.1, 0.42)),
+        4: ("lock", (1.5, -0.72), (0.46, 0.46)),
         5: ("quarter", None, None),
         6: ("pocket", (-2.85, -1.12), (0.8, 1.2)),
         7: ("seal", (-0.2, BELT_Y), (5.95, 0.26)),
@@ -166,7 +166,9 @@ def door_body_picture(door):
     belt = kit.picture_point(rect, left + 0.2, BELT_Y + 0.3)
     belt_end = kit.picture_point(rect, right - 0.2, BELT_Y + 0.3)
     shine_a = kit.picture_point(rect, left + 0.35, bottom + 0.35)
-    shine_b = kit.picture_point(rect, right - 0.5, bottom + 0.35)
+    arches = [p for p in door["outline"] if p[0] == "arch"]
+    crease_end = min([a[1] - a[3] - 0.2 for a in arches] + [right - 0.5])
+    shine_b = kit.picture_point(rect, crease_end, bottom + 0.35)
     svg = (head(w, h) + "<defs>" + GRADIENT.format(id="p", a="#4fb3d6", b="#0d6d8f") + "</defs>\n"
            + '<path fill-rule="evenodd" fill="url(#p)" stroke="%s" stroke-width="6" '
              'stroke-linejoin="round" d="%s %s"/>\n' % (OUTLINE, body, " ".join(holes))
@@ -294,12 +296,14 @@ def small_pictures():
                       'fill-opacity="0.85" stroke="%s" stroke-width="6"/>\n</svg>\n' % OUTLINE)
     for name, fill, icon in (
             ("btn_machine", "#ffd166",
-             '<rect x="40" y="38" width="56" height="34" rx="12" fill="#f78c6b" stroke="%s" '
-             'stroke-width="5" transform="rotate(-30 68 55)"/>'
-             '<path d="M 78,70 L 96,110 L 80,114 L 66,78 Z" fill="#37474f" stroke="%s" '
+             '<path d="M 20,58 H 44" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+             '<rect x="40" y="48" width="14" height="20" rx="4" fill="#78909c" stroke="%s" '
+             'stroke-width="4"/>'
+             '<rect x="52" y="40" width="62" height="36" rx="14" fill="#f78c6b" stroke="%s" '
+             'stroke-width="5"/>'
+             '<path d="M 80,74 L 92,114 H 112 L 104,74 Z" fill="#37474f" stroke="%s" '
              'stroke-width="5" stroke-linejoin="round"/>'
-             '<path d="M 44,58 L 22,70" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
-             % (OUTLINE, OUTLINE, OUTLINE)),
+             % (OUTLINE, OUTLINE, OUTLINE, OUTLINE)),
             ("btn_glue", "#06d6a0",
              '<path d="M 96,30 L 112,46 L 62,100 Q 50,112 40,102 Q 30,92 42,80 Z" '
              'fill="#ffd166" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
