@@ -758,7 +758,7 @@ class WholeStageTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     const std::filesystem::path content = GetParam() ? contentDir() : fixturesDir() / "bodyshop";
-    if (!std::filesystem::exists(sceneFile(content, SceneIndex::BodyShop))) {
+    if (!std::filesystem::exists(gameSceneFiles().file(content, SceneIndex::BodyShop))) {
       GTEST_SKIP() << "no scene 2 in " << content;
     }
     GameManager::Instance().resetForNewCar();

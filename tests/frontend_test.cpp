@@ -7,6 +7,7 @@
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
 #include "frontend/screens.h"
+#include "platform/colliders.h"
 #include "platform/sprite.h"
 #include "platform/test_ad_network.h"
 #include "test_support.h"
@@ -104,6 +105,77 @@ TEST_F(MenuTest, PlayHidesTheBannerAndAsksForTheLoadingScreen) {
   tapButton(game, "play");
   EXPECT_EQ(asked, SceneIndex::Loading);
   EXPECT_FALSE(ads().overlay().bannerShown);
+}
+
+TEST(MenuBannerTest, AQuickPlayOnAFirstRunLeavesNoBannerOverTheLaterStages) {
+  HeadlessGame game{gameOptions(contentDir())};
+  ASSERT_TRUE(game.loadScene(SceneIndex::MainMenu));
+  game.seconds(2.2);
+  game.finger().tapOn("ok");  // the ads start...
+  game.seconds(0.2);
+  game.log().clearCapture();
+  game.finger().tapOn("play");  // ...and the child plays before they have answered
+  game.seconds(0.1);
+  ASSERT_EQ(game.world().currentScene(), SceneIndex::Loading);
+  game.seconds(3);
+  EXPECT_TRUE(game.log().contains("HandleAdLoaded event received"));
+  EXPECT_FALSE(game.log().contains("test ads: banner shown"));
+  EXPECT_FALSE(game.world().adSdk()->overlay().bannerShown);
+}
+
+TEST(MenuBannerTest, ALaterRunsMenuShowsItsBannerAndShowsItAgainOnEveryReturn) {
+  HeadlessGame game{gameOptions(contentDir())};
+  game.settings().set("FirstTimeGamePlay", 1);
+  ASSERT_TRUE(game.loadScene(SceneIndex::MainMenu));
+  game.seconds(1.5);
+  EXPECT_TRUE(game.log().contains("test ads: banner shown"));
+  EXPECT_TRUE(game.world().adSdk()->overlay().bannerShown);
+
+  game.seconds(1);
+  game.finger().tapOn("play");
+  game.seconds(0.5);
+  ASSERT_EQ(game.world().currentScene(), SceneIndex::Loading);
+  EXPECT_FALSE(game.world().adSdk()->overlay().bannerShown);
+
+  // Back on the menu in the same run (from the final screen).
+  game.log().clearCapture();
+  ASSERT_TRUE(game.loadScene(SceneIndex::MainMenu));
+  game.frames(2);
+  EXPECT_TRUE(game.log().contains("test ads: banner shown"));
+  EXPECT_TRUE(game.world().adSdk()->overlay().bannerShown);
+}
+
+TEST_F(MenuTest, UnderTheFirstRunPanelOnlyOkAndTheExitBoxAnswer) {
+  int asked = -1;
+  game.world().setLoadRequestListener([&](int index) {
+    asked = index;
+    return false;
+  });
+  start();
+  ASSERT_TRUE(panelUp());
+  for (const char* under : {"play", "privacy", "rate"}) {
+    game.finger().tap(game.find(under)->getComponent<BoxCollider>()->worldBox().center);
+    game.frames(10);
+  }
+  EXPECT_EQ(asked, -1);
+  EXPECT_TRUE(game.backend().openedUrls().empty());
+  EXPECT_EQ(game.settings().get("FirstTimeGamePlay"), 0);
+
+  // The back key opens the exit box over the panel, and its no still answers.
+  game.backend().pushBackKey();
+  game.seconds(1);
+  tapButton(game, "no");
+  game.seconds(1);
+  EXPECT_NEAR(exitBoxAt().x, 15, 1e-3);
+  ASSERT_TRUE(panelUp());
+  game.finger().tap(game.find("play")->getComponent<BoxCollider>()->worldBox().center);
+  game.frames(10);
+  EXPECT_EQ(asked, -1);
+
+  tapButton(game, "ok");
+  game.frames(2);
+  tapButton(game, "play");
+  EXPECT_EQ(asked, SceneIndex::Loading);
 }
 
 class LoadingTest : public ::testing::Test {

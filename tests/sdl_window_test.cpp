@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +295,31 @@ TEST(SdlProgramTest, WithoutADisplayTheGameSaysHowToRunHeadless) {
           fixtureContent().string() + "' --mute --seconds 1 2>&1");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(output, "carworks: no display: set DISPLAY, or run with --headless\n");
+}
+
+TEST(SdlProgramTest, InAWindowTheAutoplayPlayerClosesTheLoadingScreensAdWithItsCloseButton) {
+  if (!installed("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+  const VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  std::string pattern = (fs::temp_directory_path() / "carworks-window-autoplay-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  // No full-screen ad closes by itself in a window: without the player's tap the body shop
+  // would sit under the ad. The graphics driver unloads at exit, so a sanitizer build could not
+  // tell its leaks from ours there; the window tests above look for ours.
+  const auto [output, status] =
+      run("env DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+          std::string(CARWORKS_BINARY) + "' --autoplay --mute --content '" +
+          test::contentDir().string() + "' --settings '" + (dir / "settings.json").string() +
+          "' --log '" + (dir / "out.log").string() + "' --seconds 10 2>&1");
+  EXPECT_EQ(status, 0) << output;
+  std::ifstream in(dir / "out.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t shown = log.find("test ads: interstitial shown");
+  ASSERT_NE(shown, std::string::npos) << log;
+  EXPECT_NE(log.find("test ads: interstitial closed by its close button", shown), std::string::npos)
+      << log;
+  fs::remove_all(dir);
 }
 
 TEST(SdlProgramTest, HeadlessScreenshotsNeedNoDisplay) {

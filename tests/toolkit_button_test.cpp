@@ -279,5 +279,45 @@ TEST_P(SwitchedOffWhileHeldTest, APressHeldWhenTheButtonWasSwitchedOffEndsWithou
 
 INSTANTIATE_TEST_SUITE_P(ComponentOrObject, SwitchedOffWhileHeldTest, ::testing::Bool());
 
+// Two fingers on the two buttons of a choice row whose first tap switches the row off, as the
+// tyre, bumper and spoiler rows do; the second finger lifts FRAMES_APART frames after the first.
+class ChoiceRowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChoiceRowTest, FingersLiftedCloseTogetherTakeTheRowOnce) {
+  HeadlessGame game{gameOptions(fixturesDir() / "toolkit")};
+  ASSERT_TRUE(game.loadFile(fixturesDir() / "toolkit" / "scenes" / "choice_row.json"));
+  game.frame();
+  std::vector<VorlButton*> row;
+  for (const char* name : {"left", "right"})
+    row.push_back(game.find(name)->getComponent<VorlButton>());
+  for (VorlButton* b : row) {
+    b->ButtonPressedEvent.add([&row](VorlButton&) {
+      for (VorlButton* other : row)
+        other->setEnabled(false);
+    });
+  }
+  Finger first = game.finger(0), second = game.finger(1);
+  first.pressOn("left");
+  second.pressOn("right");
+  game.frames(5);
+  if (GetParam() == 0) {
+    game.backend().pushPointer({1, PointerPhase::Up, game.toScreen(second.position())});
+    first.release();
+  } else {
+    first.release();
+    game.frames(GetParam() - 1);
+    second.release();
+  }
+  game.frames(30);
+  const Probe& ctrl = *game.find("ctrl")->getComponent<Probe>();
+  EXPECT_EQ(ctrl.countOf("count 1") + ctrl.countOf("count 2"), 1);
+  for (const VorlButton* b : row) {
+    EXPECT_FALSE(b->buttonDown);
+    EXPECT_EQ(b->object().localScale().x, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesApart, ChoiceRowTest, ::testing::Values(0, 1, 2, 3, 20));
+
 }  // namespace
 }  // namespace cw::test

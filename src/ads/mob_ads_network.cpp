@@ -125,14 +125,17 @@ void MobAdsNetwork::loadBanner() {
       [this] { HandleAdClosed(); },
       [this] { HandleAdLeftApplication(); },
   };
+  if (bannerHidden) bannerView->hide();
   bannerView->loadAd(CreateAdRequest());
 }
 
 void MobAdsNetwork::showBanner() {
+  bannerHidden = false;
   if (bannerView) bannerView->show();
 }
 
 void MobAdsNetwork::HideBanner() {
+  bannerHidden = true;
   if (bannerView) bannerView->hide();
 }
 

@@ -43,6 +43,9 @@ class MobAdsNetwork : public Component {
   bool initialized = false;
   /// True while an initialization is under way, so a second call does not start another.
   bool initializing = false;
+  /// The callers' latest word on the banner: a hide asked for before the banner exists (its
+  /// start is asynchronous) is kept, and the banner is then created hidden.
+  bool bannerHidden = false;
   bool bannerUsed = true;
   bool intersitialUsed = true;
   bool rewardedAdUsed = true;
@@ -61,7 +64,9 @@ class MobAdsNetwork : public Component {
   AdRequest CreateAdRequest() const;
   /// Replaces the banner with a new one at the top of the screen and loads it.
   void loadBanner();
+  /// Shows the banner, now or as soon as it exists.
   void showBanner();
+  /// Hides the banner, now or from the moment it exists.
   void HideBanner();
   /// Replaces the interstitial with one for unit ID of InterstitialIds and loads it.
   void LoadInterstitial(int id);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autoplay/planners.h"
+#include "platform/ads.h"
 #include "platform/camera.h"
 #include "platform/colliders.h"
 #include "platform/ui_button.h"
@@ -27,11 +28,26 @@ void Autoplay::feed(FrameInput& frame) {
 }
 
 void Autoplay::plan() {
+  if (closeFullScreenAd()) return;
   if (const Planner planner = plannerFor(world_.currentScene())) {
     planner(*this);
   } else {
     pause(0.5);  // a scene that plays by itself (the loading screen)
   }
+}
+
+bool Autoplay::closeFullScreenAd() {
+  const AdSdk* ads = world_.adSdk();
+  const AdOverlay shown = ads ? ads->overlay() : AdOverlay{};
+  if (shown.fullScreen == AdOverlay::FullScreen::None) return false;
+  // A rewarded ad is watched until it pays out, as a child who wants the reward would.
+  if (shown.rewardSecondsLeft > 0) {
+    pause(0.5);
+    return true;
+  }
+  const ScreenRect& close = shown.closeButton;
+  tapScreen(close.min + close.size * 0.5f);
+  return true;
 }
 
 Vec2 Autoplay::toScreen(Vec3 at) const {
@@ -49,7 +65,10 @@ bool Autoplay::onScreen(Vec3 at) const {
 }
 
 void Autoplay::tap(Vec3 at) {
-  const Vec2 screen = toScreen(at);
+  tapScreen(toScreen(at));
+}
+
+void Autoplay::tapScreen(Vec2 screen) {
   frames_.push_back({{-1, PointerPhase::Down, screen}});
   frames_.push_back({});
   frames_.push_back({{-1, PointerPhase::Up, screen}});

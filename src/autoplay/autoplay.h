@@ -1,7 +1,8 @@
 // The autoplay player: plays the game through the pointer alone, as a child would. Each frame it
 // adds its finger's events to the frame's input (the mouse, finger -1): it taps buttons it can
 // see on the screen and drags what a stage offers, one gesture at a time, with short pauses in
-// between as a child makes them. What to do next is decided per scene, from what is on screen.
+// between as a child makes them. What to do next is decided per scene, from what is on screen;
+// a full-screen ad that is up is closed with its close button first, in every scene.
 // It serves `carworks --autoplay` (in the window or headless) and the full-playthrough test.
 #pragma once
 
@@ -53,6 +54,11 @@ class Autoplay {
 
  private:
   void plan();
+  /// Taps the close button of a full-screen ad that is up (once a rewarded one has paid out);
+  /// false when none is up. In a window no ad closes by itself.
+  bool closeFullScreenAd();
+  /// Finger down at a screen point, held two frames, up.
+  void tapScreen(Vec2 screen);
   bool onScreen(Vec3 at) const;
   Vec2 toScreen(Vec3 at) const;
 

@@ -1,18 +1,20 @@
-// The autoplay player on the menu and the final screen: it answers the privacy panel on a first
-// run and plays; on the final screen it asks for a new car.
+// The autoplay player on the menu and the final screen: it answers an open exit box with "no"
+// and the privacy panel on a first run, and plays; on the final screen it goes home, where the
+// game starts over.
 #include "autoplay/autoplay.h"
 #include "autoplay/planners.h"
 
 namespace cw {
 
 void planMenu(Autoplay& player) {
+  if (player.tapWhenSettled("BtnNo")) return;  // an open exit box: stay
   if (player.tapWhenSettled("okBtn")) return;
   if (player.tapWhenSettled("play")) return;
   player.pause(0.2);
 }
 
 void planFinal(Autoplay& player) {
-  if (player.tapWhenSettled("replay")) return;
+  if (player.tapWhenSettled("home")) return;
   player.pause(0.2);
 }
 

@@ -17,6 +17,7 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Doors, planDoors},
+    {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
 

@@ -13,13 +13,15 @@ using Planner = void (*)(Autoplay& player);
 /// The planner of scene SCENE; nullptr when the scene needs no player.
 Planner plannerFor(int scene);
 
-/// The menu: answer the privacy panel on a first run, then play.
+/// The menu: answer an open exit box with "no", the privacy panel on a first run, then play.
 void planMenu(Autoplay& player);
-/// The final screen: a new car.
+/// The final screen: home.
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
 /// The doors: call the parts, place them, drive the screws, glue the seal line, then "next".
 void planDoors(Autoplay& player);
+/// The test drive: keep out of the lane of the next hurdle, then "next".
+void planTestDrive(Autoplay& player);
 
 }  // namespace cw

@@ -5,6 +5,7 @@
 #include "frontend/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/doors/register.h"
+#include "stages/testdrive/register.h"
 #include "toolkit/register.h"
 
 namespace cw {
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerToolkit(registry);
   registerBodyShop(registry);
   registerDoors(registry);
+  registerTestDrive(registry);
 }
 
 }  // namespace cw

@@ -126,6 +126,7 @@ struct AdOverlay {
   /// The whole screen while a full-screen ad is up.
   ScreenRect fullScreenArea;
   std::string fullScreenLabel;
+  /// Where a tap closes the full-screen ad, as a child closes it (the autoplay player does too).
   ScreenRect closeButton;
   /// Rewarded ad: whole seconds left until it pays out, 0 once it has.
   int rewardSecondsLeft = 0;

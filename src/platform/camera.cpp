@@ -30,6 +30,15 @@ Viewport Camera::viewport() const {
   return {0, (screen.y - height) * 0.5f, screen.x, height};
 }
 
+bool Camera::onBar(Vec2 screen) const {
+  const Vec2 size = world().backend().screenSize();
+  const Viewport v = viewport();
+  const bool onScreen = screen.x >= 0 && screen.y >= 0 && screen.x < size.x && screen.y < size.y;
+  const bool inView =
+      screen.x >= v.x && screen.y >= v.y && screen.x < v.x + v.width && screen.y < v.y + v.height;
+  return onScreen && !inView;
+}
+
 Vec3 Camera::screenToWorld(Vec2 screen, float depth) const {
   const Viewport v = viewport();
   const Vec3 eye = object().position();

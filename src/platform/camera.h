@@ -27,6 +27,9 @@ class Camera : public Component {
   float effectiveAspect() const;
   /// The part of the screen the view fills: bars above and below, or left and right.
   Viewport viewport() const;
+  /// Whether the screen point lies on a letterbox bar: on the screen, outside the view. A bar
+  /// maps to world points beyond the view, where scenes park live objects, so it presses nothing.
+  bool onBar(Vec2 screen) const;
   /// Screen pixel to world; z is the camera's z plus DEPTH.
   Vec3 screenToWorld(Vec2 screen, float depth = 0) const;
   Vec2 worldToScreen(Vec3 world) const;

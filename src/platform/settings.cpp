@@ -1,9 +1,11 @@
 #include "platform/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,28 @@ std::string serialize(const SettingsMap& values) {
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+// The temporaries of FILE's writes are named this, and a few random characters.
+std::string temporaryPrefix(const fs::path& file) {
+  return file.string() + ".tmp";
+}
+
+// A writer killed between its write and its rename leaves its temporary behind. One older than
+// this is a leftover; a younger one may belong to another copy of the game writing right now.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
+
+void removeLeftoverTemporaries(const fs::path& file) {
+  const fs::path directory = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  const std::string prefix = temporaryPrefix(file.filename());
+  std::error_code error;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (!it->path().filename().string().starts_with(prefix)) continue;
+    std::error_code ignored;
+    const auto written = it->last_write_time(ignored);
+    if (!ignored && now - written > kLeftoverAge) fs::remove(it->path(), ignored);
+  }
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -160,6 +184,7 @@ void StoredSettings::set(std::string_view key, int value) {
 }
 
 void StoredSettings::load() {
+  removeLeftoverTemporaries(file_);
   const FileRead read = readFile(file_);
   if (!read.found && read.failure.empty()) return;
   std::string failure = read.failure;
@@ -181,18 +206,19 @@ std::string StoredSettings::writeFile() const {
   if (error)
     return "cannot create directory '" + directory.string() + "' (" + error.message() + ")";
 
-  // A leftover from a crash between write and rename is simply replaced. Unlinking first, then
-  // creating exclusively, also refuses to write through a symlink planted under that name.
-  fs::path temporary = file_;
-  temporary += ".tmp";
-  ::unlink(temporary.c_str());
-  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!fd.isOpen()) return withErrno("cannot create '" + temporary.string() + "'");
+  // Every write has a temporary of its own: with one shared name, another copy of the game on
+  // the same file could rename this write's unfinished file into place. It is created
+  // exclusively, so it is never a symlink planted there.
+  std::string pattern = temporaryPrefix(file_) + "XXXXXX";
+  FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  const fs::path temporary = pattern;
+  if (!fd.isOpen()) return withErrno("cannot create a temporary file beside it");
 
   const auto abandon = [&temporary](std::string failure) {
     ::unlink(temporary.c_str());
     return failure;
   };
+  if (::fchmod(fd.get(), 0644) != 0) return abandon(withErrno("cannot set its permissions"));
   if (!writeAll(fd.get(), serialize(values_))) return abandon(withErrno("cannot write"));
   if (::fsync(fd.get()) != 0) return abandon(withErrno("cannot sync"));
   if (!fd.close()) return abandon(withErrno("cannot close"));

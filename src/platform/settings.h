@@ -1,9 +1,11 @@
 // The game's stored settings: integers by string key that survive between runs of the game.
 // They live in one small JSON file (an object of key -> integer) that is read once at start and
-// rewritten whole on every change, through a temporary file beside it ("<file>.tmp") that is
-// synced and renamed over it, so a crash or a killed process leaves either the old file or the
-// new one, never half of one. Errors go to the platform log; a bad or unwritable file never
-// stops the game, it only costs the stored values. Main thread only; POSIX file calls.
+// rewritten whole on every change, through a temporary file of that write's own beside it
+// ("<file>.tmp" and a few random characters) that is synced and renamed over it, so a crash, a
+// killed process or a second copy of the game writing the same file leaves either an old file or
+// a new one, never half of one. Leftover temporaries of killed writers are removed at the next
+// start. Errors go to the platform log; a bad or unwritable file never stops the game, it only
+// costs the stored values. Main thread only; POSIX file calls.
 #pragma once
 
 #include <filesystem>

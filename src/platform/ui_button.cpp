@@ -8,6 +8,7 @@ namespace cw {
 void UIButton::describe(TypeBuilder<UIButton>& t) {
   t.field("target", &UIButton::target)
       .field("onClick", &UIButton::onClick)
+      .sendsTo("target")
       .field("interactable", &UIButton::interactable)
       .require<BoxCollider>();
 }
@@ -22,7 +23,8 @@ void UIButton::onRelease() {
   // A click ends on the button: a finger that slid off lets it go without a click.
   const Camera* camera = world().mainCamera();
   const auto* box = getComponent<BoxCollider>();
-  if (!camera || !box || !box->raycast(camera->screenPointToRay(world().pointerPosition()), 1e8f)) {
+  const Vec2 at = world().pointerPosition();
+  if (!camera || !box || camera->onBar(at) || !box->raycast(camera->screenPointToRay(at), 1e8f)) {
     return;
   }
   SceneObject* receiver = world().get(target);

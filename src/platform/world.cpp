@@ -315,7 +315,8 @@ void World::dispatchPointer() {
 
 void World::pressAt(Vec2 screen) {
   Camera* camera = mainCamera();
-  if (!camera) return;
+  // A bar maps to points outside the view, where scenes park live objects: it presses nothing.
+  if (!camera || camera->onBar(screen)) return;
   BoxCollider* hit = physics_.pick(*this, camera->screenPointToRay(screen));
   if (!hit) return;
   capture_ = hit->object().id();

@@ -34,7 +34,9 @@ void VorlButton::describe(TypeBuilder<VorlButton>& t) {
       .field("buttonPressedSound", &VorlButton::buttonPressedSound)
       .field("targetObject", &VorlButton::targetObject)
       .field("TouchDown", &VorlButton::TouchDown)
+      .sendsTo("targetObject")
       .field("TouchUp", &VorlButton::TouchUp)
+      .sendsTo("targetObject")
       .field("buttonDown", &VorlButton::buttonDown)
       .field("targetScale", &VorlButton::targetScale)
       .field("scaleTime", &VorlButton::scaleTime)
@@ -101,7 +103,7 @@ Camera* VorlButton::camera() const {
 bool VorlButton::pressLandsHere(Vec2 screen) const {
   const Camera* cam = camera();
   const auto* collider = getComponent<BoxCollider>();
-  if (!cam || !collider || !collider->eligible()) return false;
+  if (!cam || !collider || !collider->eligible() || cam->onBar(screen)) return false;
   const Ray ray = cam->screenPointToRay(screen);
   const std::optional<float> hit = collider->raycast(ray, 1e8f);
   return hit && !world().physics().raycast(ray, *hit - kBlockingMargin);
@@ -110,7 +112,8 @@ bool VorlButton::pressLandsHere(Vec2 screen) const {
 bool VorlButton::isOver(Vec2 screen) const {
   const Camera* cam = camera();
   const auto* collider = getComponent<BoxCollider>();
-  if (!cam || !collider || !collider->eligible()) return false;
+  // A finger on a letterbox bar is off every button, whatever lies beyond the view there.
+  if (!cam || !collider || !collider->eligible() || cam->onBar(screen)) return false;
   return collider->raycast(cam->screenPointToRay(screen), std::numeric_limits<float>::infinity())
       .has_value();
 }
@@ -199,11 +202,17 @@ Sequence VorlButton::press(int finger) {
     co_await nextFrame();
   }
 
-  if (pressed) {
-    if (scales) {
-      for (const double t0 = world().time().realTime; !scaleStep(defaultScale, targetScale, 1, t0);)
-        co_await nextFrame();
-    }
+  if (pressed && scales) {
+    for (const double t0 = world().time().realTime; !scaleStep(defaultScale, targetScale, 1, t0);)
+      co_await nextFrame();
+  }
+  // Asked again after the shrink: a finger lifted from another button of the row during it may
+  // have taken the row's choice and switched this one off.
+  if (pressed && !isActiveAndEnabled()) {
+    PlaySound(buttonUpSound);
+    showFrame(buttonUpSpriteId);
+    ButtonUpEvent.raise();
+  } else if (pressed) {
     PlaySound(buttonPressedSound);
     showFrame(buttonPressedSpriteId);
     sendToTarget(TouchUp);
