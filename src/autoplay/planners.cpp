@@ -13,6 +13,8 @@ struct ScenePlanner {
   Planner planner;
 };
 
+// One row a line, kept so by hand: each stage adds its own row.
+// clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
@@ -20,6 +22,7 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
 };
+// clang-format on
 
 }  // namespace
 
