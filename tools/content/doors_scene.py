@@ -382,14 +382,16 @@ def part_name(door, n):
 
 def screw(name, at, tag, hint_name, active=True):
     """A screw: its trigger and doorscrew_col off until the stage hands it to the machine;
-    child 0 the anchor the machine's tip is put on, child 1 the hint above it."""
+    child 0 the anchor the machine's tip is put on, child 1 its hint arrow."""
     return obj(name, at, tag=tag, active=active, comps=[
         sprite("parts/screw", (0.46, 0.46), 6),
         box((0.5, 0.5, 3), trigger=True, enabled=False), rigidbody(),
         comp("doorscrew_col", enabled=False)], children=[
         obj("anchor"),
-        obj(hint_name, (0, 0.62, -0.1), comps=[sprite("ui/arrow", (0.6, 0.8), 30, color=HIDDEN),
-                                                comp("ArrowEffect")])])
+        # Left of the screw, pointing at it: clear of the screw next to it and of the machine,
+        # which is held from the lower right.
+        obj(hint_name, (-0.62, 0, -0.1), rot=(0, 0, 90),
+            comps=[sprite("ui/arrow", (0.6, 0.8), 30, color=HIDDEN), comp("ArrowEffect")])])
 
 
 def door(d, front):
