@@ -191,6 +191,15 @@ class DoorsTest : public ::testing::Test {
     ASSERT_TRUE(game.loadScene(SceneIndex::Doors));
     game.frame();
   }
+  /// Scene 4 as the menu leaves it: the ad service started, its interstitial loaded.
+  void startWithAnAdService() {
+    ASSERT_TRUE(game.loadFile(fixturesDir() / "ads" / "ads_service.json"));
+    game.frame();
+    MobAdsNetwork::instance->InitializeAds();
+    ASSERT_TRUE(hand.waitUntil(
+        [] { return MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded(); }));
+    start();
+  }
 
   SceneObject& object(std::string_view name) { return hand.must(name); }
   Color colour(SceneObject& o) { return o.getComponent<SpriteRenderer>()->color; }
@@ -200,6 +209,16 @@ class DoorsTest : public ::testing::Test {
     for (const LogLine& l : game.log().captured()) {
       if (l.level == level) out.push_back(l.text);
     }
+    return out;
+  }
+  // The info lines the stage writes, without the ad service's and the test network's.
+  std::vector<std::string> stageLines() {
+    static const std::vector<std::string> kOwn{"do",  "v",    "bool is true", "bool is false",
+                                               "end", "end2", "scene end"};
+    std::vector<std::string> out = lines(LogLevel::Info);
+    std::erase_if(out, [](const std::string& l) {
+      return std::find(kOwn.begin(), kOwn.end(), l) == kOwn.end();
+    });
     return out;
   }
   // The error lines but the one that says scene 4 was started without an ad service.
@@ -231,12 +250,7 @@ class DoorsTest : public ::testing::Test {
 // ---- The start ---------------------------------------------------------------------------------
 
 TEST_F(DoorsTest, TheInterstitialIsAskedForAtTheStartWhileTheGridSlidesIn) {
-  ASSERT_TRUE(game.loadFile(fixturesDir() / "ads" / "ads_service.json"));
-  game.frame();
-  MobAdsNetwork::instance->InitializeAds();
-  ASSERT_TRUE(hand.waitUntil(
-      [] { return MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded(); }));
-  start();
+  startWithAnAdService();
   EXPECT_TRUE(game.log().contains("test ads: interstitial shown"));
   EXPECT_GT(object("grid").position().x, 5.7f + 1) << "the grid is still on its way";
 }
@@ -543,12 +557,19 @@ TEST_F(DoorsTest, AChildsHandBuildsBothDoorsAndNextAsksForTheBackSide) {
   game.seconds(0.75);
   hand.tap(object("next"));
   EXPECT_EQ(requested, (std::vector<int>{SceneIndex::BackSide}));
-  EXPECT_EQ(lines(LogLevel::Info), kStageLines);
+  EXPECT_EQ(stageLines(), kStageLines);
   EXPECT_TRUE(errorsButTheAdService().empty()) << errorsButTheAdService().front();
 }
 
-TEST_F(DoorsTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
-  start();
+class AutoplayTest : public DoorsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AutoplayTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
+  const bool ads = GetParam();
+  if (ads) {
+    startWithAnAdService();
+  } else {
+    start();
+  }
   Autoplay player(game.world());
   for (int frame = 0; requested.empty() && frame < 600 * 60; ++frame) {
     FrameInput input;
@@ -558,9 +579,22 @@ TEST_F(DoorsTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
     game.frame();
   }
   EXPECT_EQ(requested, (std::vector<int>{SceneIndex::BackSide}));
-  EXPECT_EQ(lines(LogLevel::Info), kStageLines);
+  EXPECT_EQ(stageLines(), kStageLines);
   EXPECT_TRUE(errorsButTheAdService().empty()) << errorsButTheAdService().front();
+  if (ads) {
+    // It waited for the interstitial to close before its first tap.
+    const auto& log = game.log().captured();
+    const auto closed = std::find_if(log.begin(), log.end(), [](const LogLine& l) {
+      return l.text.starts_with("test ads: interstitial closed");
+    });
+    const auto firstDo =
+        std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.text == "do"; });
+    EXPECT_LT(closed, firstDo);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAdService, AutoplayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AdService" : "NoAdService"; });
 
 }  // namespace
 }  // namespace cw::test
