@@ -288,9 +288,9 @@ void PrintTo(const SnapCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SnapTest : public DoorsTest, public ::testing::WithParamInterface<SnapCase> {};
+class DoorSnapTest : public DoorsTest, public ::testing::WithParamInterface<SnapCase> {};
 
-TEST_P(SnapTest, APartIsPlacedDuringTheDragOnlyStrictlyWithinOneOfItsPlace) {
+TEST_P(DoorSnapTest, APartIsPlacedDuringTheDragOnlyStrictlyWithinOneOfItsPlace) {
   start();
   ASSERT_TRUE(hand.tapLit("gridBtns", 1));
   SceneObject& part = object("part1");
@@ -320,7 +320,7 @@ TEST_P(SnapTest, APartIsPlacedDuringTheDragOnlyStrictlyWithinOneOfItsPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, SnapTest,
+INSTANTIATE_TEST_SUITE_P(Edges, DoorSnapTest,
                          ::testing::Values(SnapCase{"one left", {-1, 0}, false},
                                            SnapCase{"one above", {0, 1}, false},
                                            SnapCase{"just inside", {-0.99f, 0.99f}, true}));
@@ -372,7 +372,7 @@ TEST_F(DoorsTest, TheFrontScrewsShowTheirArrowsAndTheMachineSitsOnTheAnchorWhere
     EXPECT_EQ(colour(*screw.child(1)), steps::kHidden);
     EXPECT_FALSE(screw.getComponent<doorscrew_col>()->enabled()) << "a screw fires once";
   }
-  EXPECT_EQ(lines(LogLevel::Info), (std::vector<std::string>{"do"}));
+  EXPECT_EQ(stageLines(), (std::vector<std::string>{"do"}));
   ASSERT_TRUE(hand.waitUntil([&] { return buttonOn("item2"); }, 4))
       << "after the fourth screw the machine leaves and item 2 lights";
   EXPECT_TRUE(near(object("machine").position(), {3.06f, -6, 1}));
@@ -388,9 +388,10 @@ void PrintTo(const FifthScrewCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class FifthScrewTest : public DoorsTest, public ::testing::WithParamInterface<FifthScrewCase> {};
+class FifthDoorScrewTest : public DoorsTest,
+                           public ::testing::WithParamInterface<FifthScrewCase> {};
 
-TEST_P(FifthScrewTest, TheFifthScrewSaysVAndLeavesItsHintAloneUnlessTheSeatsArrowsAreOn) {
+TEST_P(FifthDoorScrewTest, TheFifthScrewSaysVAndLeavesItsHintAloneUnlessTheSeatsArrowsAreOn) {
   start();
   ASSERT_TRUE(hand.upToPart5() && hand.tapLit("gridBtns", 4) && hand.place(6));
   SceneObject& fifth = object("screw5");
@@ -410,7 +411,7 @@ TEST_P(FifthScrewTest, TheFifthScrewSaysVAndLeavesItsHintAloneUnlessTheSeatsArro
   MachineScrews::screwCheck = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(SeatsArrows, FifthScrewTest,
+INSTANTIATE_TEST_SUITE_P(SeatsArrows, FifthDoorScrewTest,
                          ::testing::Values(FifthScrewCase{"off", false, steps::kShown},
                                            FifthScrewCase{"on", true, steps::kHidden}));
 
@@ -445,9 +446,9 @@ void PrintTo(const GlueEdge& c, std::ostream* os) {
   *os << c.name;
 }
 
-class GlueWindowTest : public DoorsTest, public ::testing::WithParamInterface<GlueEdge> {};
+class DoorGlueWindowTest : public DoorsTest, public ::testing::WithParamInterface<GlueEdge> {};
 
-TEST_P(GlueWindowTest, TheTubeTakesHoldOnlyStrictlyInsideTheWindow) {
+TEST_P(DoorGlueWindowTest, TheTubeTakesHoldOnlyStrictlyInsideTheWindow) {
   start();
   ASSERT_TRUE(hand.upToTheGlue());
   SceneObject& tube = object("glue");
@@ -466,7 +467,7 @@ TEST_P(GlueWindowTest, TheTubeTakesHoldOnlyStrictlyInsideTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, GlueWindowTest,
+    Edges, DoorGlueWindowTest,
     ::testing::Values(GlueEdge{"left", {1, -1.58f, 0}, {1.59f, 0, 0}, {1.62f, 0, 0}},
                       GlueEdge{"right", {3.92f, -1.58f, 0}, {3.1f, 0, 0}, {3.07f, 0, 0}},
                       GlueEdge{"bottom", {3.92f, -1.58f, 0}, {2.3f, -0.51f, 0}, {2.3f, -0.48f, 0}},
@@ -561,9 +562,9 @@ TEST_F(DoorsTest, AChildsHandBuildsBothDoorsAndNextAsksForTheBackSide) {
   EXPECT_TRUE(errorsButTheAdService().empty()) << errorsButTheAdService().front();
 }
 
-class AutoplayTest : public DoorsTest, public ::testing::WithParamInterface<bool> {};
+class DoorsAutoplayTest : public DoorsTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(AutoplayTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
+TEST_P(DoorsAutoplayTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
   const bool ads = GetParam();
   if (ads) {
     startWithAnAdService();
@@ -593,7 +594,7 @@ TEST_P(AutoplayTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutAdService, AutoplayTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAdService, DoorsAutoplayTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "AdService" : "NoAdService"; });
 
 }  // namespace

@@ -13,11 +13,12 @@ struct ScenePlanner {
   Planner planner;
 };
 
-// One row a line, kept so by hand: each stage adds its own row.
+// One row a scene, so that each stage adds its own line.
 // clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::Interior, planInterior},
     {SceneIndex::Doors, planDoors},
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},

@@ -19,6 +19,8 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The interior: fetch and place the parts, screw, glue and tighten, then "next".
+void planInterior(Autoplay& player);
 /// The doors: call the parts, place them, drive the screws, glue the seal line, then "next".
 void planDoors(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".

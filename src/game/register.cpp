@@ -5,6 +5,7 @@
 #include "frontend/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/doors/register.h"
+#include "stages/interior/register.h"
 #include "stages/testdrive/register.h"
 #include "toolkit/register.h"
 
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerAds(registry);
   registerToolkit(registry);
   registerBodyShop(registry);
+  registerInterior(registry);
   registerDoors(registry);
   registerTestDrive(registry);
 }

@@ -57,6 +57,7 @@ std::optional<int> Program::start() {
   useSceneFiles();
   world_->setLoadRequestListener([this](int index) {
     if (!options_.untilScene || index != *options_.untilScene) return true;
+    if (++untilRequests_ < options_.untilCount) return true;
     log_.info("scene " + std::to_string(index) + " requested: stopping before it loads");
     reachedScene_ = true;
     backend_->quit();

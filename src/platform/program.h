@@ -103,6 +103,7 @@ class Program {
   FrameInput frame_;
   bool running_ = false;
   bool reachedScene_ = false;
+  int untilRequests_ = 0;  // requests of the scene the run stops at, so far
   int exitCode_ = 0;
 };
 

@@ -78,6 +78,10 @@ std::vector<Option> optionTable(const SceneFiles* scenes) {
        "exit 0 as soon as scene N is asked for, before it loads;\n"
        "exit 1 if --seconds runs out or the game quits first",
        scene(&ProgramOptions::untilScene)},
+      {"--until-count", "K", "... at the K-th request of that scene (default 1)",
+       [](std::string_view v, ProgramOptions& o) {
+         return parseNumber(v, o.untilCount) && o.untilCount >= 1;
+       }},
       {"--log", "FILE", "write the log to FILE (otherwise it goes to standard error)",
        text(&ProgramOptions::logFile)},
       {"--settings", "FILE", "the stored settings file (default: in the user's data directory)",

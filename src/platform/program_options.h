@@ -25,6 +25,8 @@ struct ProgramOptions {
   std::optional<int> scene = 0;
   std::optional<double> seconds;
   std::optional<int> untilScene;
+  /// Which request of untilScene stops the run: the first, or a later one.
+  int untilCount = 1;
   std::filesystem::path logFile, settingsFile, inputFile, dumpFile, screenshotDir;
   std::uint64_t seed = 1;
   bool offline = false, urlFails = false, fullscreen = false, mute = false;

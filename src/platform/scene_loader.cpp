@@ -398,18 +398,28 @@ void setField(Component& component, const FieldInfo& field, const json& v, const
   }
 }
 
+// The objects as built, in the file's pre-order. The later passes walk the file in that order
+// too and take each object from here, not by its path: two siblings may share a name (a path
+// then names the first, for references), and each keeps its own components and flags.
+struct Built {
+  std::vector<ObjectId> objects;
+  std::size_t next = 0;
+  SceneObject& take(World& world) { return *world.get(objects[next++]); }
+};
+
 void buildObjects(World& world, const json& objects, SceneObject* parent,
-                  const std::string& parentPath, PathMap& paths) {
+                  const std::string& parentPath, PathMap& paths, Built& built) {
   for (const json& o : objects) {
     const std::string name = o["name"];
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     SceneObject& object = world.createObject(name, parent);
     paths.try_emplace(path, object.id());
+    built.objects.push_back(object.id());
     object.setTag(o.value("tag", ""));
     if (o.contains("position")) object.setLocalPosition(vec3(o["position"]));
     if (o.contains("rotation")) object.setLocalEulerAngles(vec3(o["rotation"]));
     if (o.contains("scale")) object.setLocalScale(vec3(o["scale"]));
-    if (o.contains("children")) buildObjects(world, o["children"], &object, path, paths);
+    if (o.contains("children")) buildObjects(world, o["children"], &object, path, paths, built);
   }
 }
 
@@ -425,12 +435,10 @@ void addMissingCompanions(SceneObject& object) {
   }
 }
 
-void buildComponents(World& world, const json& objects, const std::string& parentPath,
-                     const PathMap& paths, const ComponentRegistry& registry) {
+void buildComponents(World& world, const json& objects, const PathMap& paths,
+                     const ComponentRegistry& registry, Built& built) {
   for (const json& o : objects) {
-    const std::string name = o["name"];
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    SceneObject& object = *world.get(paths.at(path));
+    SceneObject& object = built.take(world);
     if (o.contains("components")) {
       for (const json& c : o["components"]) {
         const ComponentType& type = *registry.find(c["type"].get<std::string>());
@@ -443,18 +451,17 @@ void buildComponents(World& world, const json& objects, const std::string& paren
       }
       addMissingCompanions(object);
     }
-    if (o.contains("children")) buildComponents(world, o["children"], path, paths, registry);
+    if (o.contains("children")) buildComponents(world, o["children"], paths, registry, built);
   }
 }
 
-// Activation last, so the whole tree exists when flags flow down it.
-void applyActive(World& world, const json& objects, const std::string& parentPath,
-                 const PathMap& paths) {
+// Activation last, so the whole tree exists when flags flow down it; children first, so a
+// deactivated parent does not hide its children's own flags.
+void applyActive(World& world, const json& objects, Built& built) {
   for (const json& o : objects) {
-    const std::string name = o["name"];
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (o.contains("children")) applyActive(world, o["children"], path, paths);
-    if (!o.value("active", true)) world.get(paths.at(path))->setActive(false);
+    SceneObject& object = built.take(world);
+    if (o.contains("children")) applyActive(world, o["children"], built);
+    if (!o.value("active", true)) object.setActive(false);
   }
 }
 
@@ -478,9 +485,11 @@ std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path
     world.tweens().setSettings(settings);
     PathMap paths;
     const json& objects = (*scene)["objects"];
-    buildObjects(world, objects, nullptr, "", paths);
-    buildComponents(world, objects, "", paths, registry);
-    applyActive(world, objects, "", paths);
+    Built built;
+    buildObjects(world, objects, nullptr, "", paths, built);
+    buildComponents(world, objects, paths, registry, built);
+    built.next = 0;
+    applyActive(world, objects, built);
   });
 }
 
