@@ -253,8 +253,8 @@ def part_picture(kind, size, shape=None, centre=None):
 
 
 def small_pictures():
-    """The screw head, the hints, the tools, the buttons, the grid and its items, the paste,
-    the backdrop and the effects' stars."""
+    """The screw head, the hints, the grid, "next", the paste, the backdrop and the effects'
+    stars."""
     pics = {}
     pics["screw"] = (head(0.46, 0.46)
                      + '<circle cx="23" cy="23" r="19" fill="#cfd8dc" stroke="%s" '
@@ -266,55 +266,9 @@ def small_pictures():
                        'stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n' % OUTLINE
                      + '<path d="M 27,14 V 40" stroke="#ffffff" stroke-opacity="0.6" '
                        'stroke-width="5" stroke-linecap="round"/>\n</svg>\n')
-    # The screw machine, drawn right-below its bit's tip (the picture's top-left corner).
-    pics["machine"] = (head(1.6, 2.0)
-                       + '<path d="M 8,8 L 40,40" stroke="#78909c" stroke-width="10" '
-                         'stroke-linecap="round"/>\n'
-                       + '<path d="M 8,8 L 40,40" stroke="%s" stroke-width="3" '
-                         'stroke-dasharray="6 5"/>\n' % OUTLINE
-                       + '<rect x="36" y="34" width="96" height="56" rx="22" fill="#ffd166" '
-                         'stroke="%s" stroke-width="6" transform="rotate(45 84 62)"/>\n' % OUTLINE
-                       + '<path d="M 96,80 L 142,186 L 104,194 L 70,100 Z" fill="#37474f" '
-                         'stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n' % OUTLINE
-                       + '<path d="M 60,52 L 110,102" stroke="#073b4c" stroke-width="8" '
-                         'stroke-linecap="round"/>\n'
-                       + '<rect x="84" y="96" width="20" height="30" rx="6" fill="#ef476f" '
-                         'stroke="%s" stroke-width="4"/>\n</svg>\n' % OUTLINE)
-    # The glue tube, its nozzle at the top-right corner and its body toward the lower left.
-    pics["glue"] = (head(1.5, 1.5)
-                    + '<path d="M 140,10 L 112,38" stroke="%s" stroke-width="16" '
-                      'stroke-linecap="round"/>\n' % OUTLINE
-                    + '<path d="M 140,10 L 112,38" stroke="#ffd166" stroke-width="8" '
-                      'stroke-linecap="round"/>\n'
-                    + '<path d="M 96,24 L 126,54 L 52,128 Q 34,146 18,130 Q 4,116 22,98 Z" '
-                      'fill="#06d6a0" stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n'
-                    % OUTLINE
-                    + '<path d="M 60,70 L 84,94" stroke="#ffffff" stroke-width="8" '
-                      'stroke-linecap="round" stroke-opacity="0.7"/>\n</svg>\n')
-    pics["grid"] = (head(2.1, 6.4)
-                    + '<rect x="3" y="3" width="204" height="634" rx="30" fill="#073b4c" '
+    pics["grid"] = (head(1.6, 6.4)
+                    + '<rect x="3" y="3" width="154" height="634" rx="30" fill="#073b4c" '
                       'fill-opacity="0.85" stroke="%s" stroke-width="6"/>\n</svg>\n' % OUTLINE)
-    for name, fill, icon in (
-            ("btn_machine", "#ffd166",
-             '<path d="M 20,58 H 44" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
-             '<rect x="40" y="48" width="14" height="20" rx="4" fill="#78909c" stroke="%s" '
-             'stroke-width="4"/>'
-             '<rect x="52" y="40" width="62" height="36" rx="14" fill="#f78c6b" stroke="%s" '
-             'stroke-width="5"/>'
-             '<path d="M 80,74 L 92,114 H 112 L 104,74 Z" fill="#37474f" stroke="%s" '
-             'stroke-width="5" stroke-linejoin="round"/>'
-             % (OUTLINE, OUTLINE, OUTLINE, OUTLINE)),
-            ("btn_glue", "#06d6a0",
-             '<path d="M 96,30 L 112,46 L 62,100 Q 50,112 40,102 Q 30,92 42,80 Z" '
-             'fill="#ffd166" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
-             '<path d="M 104,38 L 120,22" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
-             % (OUTLINE, OUTLINE))):
-        pics[name] = (head(1.4, 1.4)
-                      + '<circle cx="70" cy="70" r="66" fill="%s" stroke="%s" stroke-width="6"/>\n'
-                      % (fill, OUTLINE)
-                      + '<path d="M 26,52 A 48 48 0 0 1 58,24" fill="none" stroke="#ffffff" '
-                        'stroke-opacity="0.6" stroke-width="8" stroke-linecap="round"/>\n'
-                      + icon + "\n</svg>\n")
     pics["next"] = (head(1.5, 1.5)
                     + '<circle cx="75" cy="75" r="71" fill="#04a37a"/>\n'
                     + '<circle cx="75" cy="70" r="66" fill="#06d6a0"/>\n'
@@ -444,26 +398,34 @@ def grid():
                                    sprite("items/item%d" % k, (ITEM, ITEM), 26), "gridBtns", k)
         item["components"].append(comp("grid_btn", enabled=False))
         items.append(item)
-    return obj("grid", (10, -0.59, 1), comps=[sprite("ui/grid", (2.1, 6.4), 25)], children=items)
+    return obj("grid", (10, -0.59, 1), comps=[sprite("ui/grid", (1.6, 6.4), 25)], children=items)
+
+
+# The screw machine, the glue tube and their buttons are the interior's own pictures (written by
+# tools/content/interior_scene.py): the same tools in every stage. The machine is drawn around its
+# bit's tip, the tube around its nozzle.
+INTERIOR = "Interior/"
+MACHINE_SIZE, MACHINE_PIVOT = (2.2, 2.55), (5 / 220, 1 - 55 / 255)
+GLUE_SIZE, GLUE_PIVOT = (1.3, 1.3), (122 / 130, 1 - 8 / 130)
 
 
 def tools():
-    machine_pivot = (0.05, 1 - 0.05 / 2.0)
-    glue_pivot = (1.4 / 1.5, 1 - 0.1 / 1.5)
+    def button_picture(icon):
+        return kit.sprite(INTERIOR + "ui/" + icon, (1.4, 1.4), 26, color=kit.HALF_SHOWN)
+
     return [
-        switched_off_button("btn1", (-5.36, -5.5, 1),
-                            sprite("ui/btn_machine", (1.4, 1.4), 26, color=kit.HALF_SHOWN), "toolBtns", 1),
+        switched_off_button("btn1", (-5.36, -5.5, 1), button_picture("btn_machine"), "toolBtns", 1),
         # The glue button pulses toward a depth of 0; its box stays 1 deep in the scene.
-        switched_off_button("btn2", (-5.36, -5.5, 1),
-                            sprite("ui/btn_glue", (1.4, 1.4), 26, color=kit.HALF_SHOWN), "toolBtns", 2,
+        switched_off_button("btn2", (-5.36, -5.5, 1), button_picture("btn_glue"), "toolBtns", 2,
                             depth=1),
+        # Drawn above the grid, which its picture reaches while it waits at its work spot.
         obj("machine", (3.06, PARKED_Y, 1), comps=[
-            sprite("tools/machine", (1.6, 2.0), 22, machine_pivot),
+            kit.sprite(INTERIOR + "tools/machine", MACHINE_SIZE, 27, MACHINE_PIVOT),
             box((1, 1.85, 1), (0.99, -0.99, 0)), comp("machine_rotate", enabled=False)],
             children=[obj("col", comps=[box((0.2, 0.2, 3), trigger=True), rigidbody()])]),
         obj("glue", (3.92, PARKED_Y, 1), comps=[
-            sprite("tools/glue", (1.5, 1.5), 20, glue_pivot),
-            box((1.5, 1.5, 1), ((0.5 - glue_pivot[0]) * 1.5, (0.5 - glue_pivot[1]) * 1.5, 0))],
+            kit.sprite(INTERIOR + "tools/glue", GLUE_SIZE, 20, GLUE_PIVOT),
+            kit.box_of(GLUE_SIZE, GLUE_PIVOT)],
             children=[obj("gluepar", (0, 0, -0.1), comps=[particles(
                 burst=6, rate=40, duration=1, looping=True, lifetime=0.5, speed=0.8, spread=60,
                 gravity=3, startSize=0.14, endSize=0.06, startColor=[1, 0.95, 0.75, 1],
@@ -500,7 +462,7 @@ def shared():
 
 
 def write_pictures():
-    by_folder = {"door": {}, "parts": {}, "items": {}, "ui": {}, "tools": {}, "bg": {}, "fx": {}}
+    by_folder = {"door": {}, "parts": {}, "items": {}, "ui": {}, "bg": {}, "fx": {}}
     for d, front in ((FRONT, True), (BACK, False)):
         svg, _, _, _ = door_body_picture(d)
         by_folder["door"][d["body"]] = svg
@@ -512,8 +474,7 @@ def write_pictures():
         kind, centre, size, shape = front_parts[n]
         by_folder["items"]["item%d" % k] = item_picture(kind, size, shape, centre)
     for name, text in small_pictures().items():
-        folder = ("parts" if name == "screw" else "tools" if name in ("machine", "glue")
-                  else "door" if name.startswith("paste") else "bg" if name.startswith("bg_")
+        folder = ("parts" if name == "screw" else "door" if name.startswith("paste") else "bg" if name.startswith("bg_")
                   else "fx" if name in ("star", "confetti", "drop") else "ui")
         by_folder[folder][name] = text
     for folder, pictures in by_folder.items():
