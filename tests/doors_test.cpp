@@ -532,7 +532,9 @@ TEST_F(DoorsTest, AfterTheFrontDoorTheCountersStartOverAndTheBackDoorIsBuiltWith
   const Vec3 first = object("dot_1").position();
   EXPECT_NEAR(object("glue").position().x, first.x, 1e-4);
   EXPECT_NEAR(object("glue").position().y, first.y, 1e-4);
-  ASSERT_TRUE(hand.place(7) && hand.tapLit("gridBtns", 5) && hand.place(8));
+  ASSERT_TRUE(hand.place(7));
+  EXPECT_EQ(colour("glue2"), steps::kShown) << "the back door's paste";
+  ASSERT_TRUE(hand.tapLit("gridBtns", 5) && hand.place(8));
 
   SceneObject& next = object("next");
   ASSERT_TRUE(hand.waitUntil([&] { return game.log().contains("scene end"); }, 4));

@@ -53,7 +53,8 @@ constexpr Row kNextIn{Motion::Move, {5.4f, -2.7f, 1}, 0.7f, 0, Ease::OutElastic}
 constexpr Vec3 kThrob{0.9f, 0.9f, 1};
 constexpr float kThrobSeconds = 1;
 constexpr steps::Glow kGlueButtonGlow{{1, 1, 1}, {0.9f, 0.9f, 0}, 1, std::nullopt, 0.7f};
-constexpr float kItemColourSeconds = 0.7f;
+// Lit and dimmed buttons and items change colour over this long.
+constexpr float kColourSeconds = 0.7f;
 
 constexpr float kDrillSeconds = 1;
 constexpr int kScrewsInSet = 4;
@@ -106,10 +107,6 @@ SceneObject* Doors::part(int n) const {
   return findObject(*this, steps::numbered(pass().part, n));
 }
 
-SceneObject* Doors::place(int n) const {
-  return findObject(*this, steps::numbered(pass().part, n) + "a");
-}
-
 SceneObject* Doors::glueDot(int d) const {
   return findObject(*this, steps::numbered(pass().dot, d));
 }
@@ -154,7 +151,7 @@ void Doors::activeBtns() {
   if (!item) return;
   steps::setButtonEnabled(*this, item, true);
   // A tap dimmed the item and stopped its wiggle: lit again, it shows bright and wiggles anew.
-  world().tweens().color(*item, steps::kShown, kItemColourSeconds);
+  world().tweens().color(*item, steps::kShown, kColourSeconds);
   if (auto* wiggle = componentOf<grid_btn>(*this, item)) {
     if (wiggle->started()) wiggle->wiggle();
     wiggle->setEnabled(true);
@@ -169,7 +166,7 @@ void Doors::gridBtns(int num) {
     steps::setButtonEnabled(*this, item, false);
     if (auto* wiggle = componentOf<grid_btn>(*this, item)) wiggle->setEnabled(false);
     world().tweens().hashStop(*item);
-    world().tweens().color(*item, steps::kHalfShown, kItemColourSeconds);
+    world().tweens().color(*item, steps::kHalfShown, kColourSeconds);
   }
   steps::tapFeedback(*this);
   if (num >= 1 && num <= 3) {
@@ -303,7 +300,7 @@ Sequence Doors::stopMachAgain() {
 void Doors::glueToolBtn() {
   if (SceneObject* machineButton = findObject(*this, "btn1")) {
     steps::setButtonEnabled(*this, machineButton, false);
-    world().tweens().color(*machineButton, steps::kHalfShown, 0.7f);
+    world().tweens().color(*machineButton, steps::kHalfShown, kColourSeconds);
   }
   steps::lightButton(*this, findObject(*this, "btn2"), kGlueButtonGlow);
 }
@@ -321,21 +318,21 @@ void Doors::move_glue(SceneObject& glue) {
   SceneObject* dot = glueDot(dotCount);
   if (!dot) return;
   steps::play(*this, &glue, {Motion::Move, dot->position(), kGlueHopSeconds, 0, Ease::Linear},
-              [this, tube = glue.id()] {
-                SceneObject* glue = world().get(tube);
-                if (!glue) return;
+              [this, id = glue.id()] {
+                SceneObject* tube = world().get(id);
+                if (!tube) return;
                 if (++dotCount < kGlueDots + 1) {
-                  move_glue(*glue);
+                  move_glue(*tube);
                   return;
                 }
                 steps::cheer(*this);
                 steps::playParticles(*this, "task");
                 steps::stopParticles(*this, "gluepar");
-                glue->setLocalEulerAngles({0, 0, 0});
-                steps::play(*this, glue, kToolOut, [this] {
+                tube->setLocalEulerAngles({0, 0, 0});
+                steps::play(*this, tube, kToolOut, [this] {
                   SoundManager::Effect(*this, &SoundManager::whistleSound);
                   if (SceneObject* paste = findObject(*this, pass().paste)) {
-                    world().tweens().color(*paste, steps::kShown, 0.7f);
+                    world().tweens().color(*paste, steps::kShown, kColourSeconds);
                   }
                   showRubber();
                 });

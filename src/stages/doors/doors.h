@@ -121,14 +121,13 @@ class Doors : public Component {
   void grid_out();
   void shownext();
 
-  /// This pass's part N, its place, glue dot D, by name; nullptr after an error line.
-  SceneObject* part(int n) const;
-  SceneObject* place(int n) const;
-  SceneObject* glueDot(int d) const;
-  /// What the pass's reference field FIELD of this controller names.
+  /// What the reference field FIELD of this controller names; nullptr after an error line.
   SceneObject* referenced(ObjectId Doors::*field) const;
 
  private:
+  /// This pass's part N and glue dot D, by name; nullptr after an error line.
+  SceneObject* part(int n) const;
+  SceneObject* glueDot(int d) const;
   Sequence stopScrewing();
   Sequence stopMachAgain();
   /// What ends a screw's drilling: the wobble and the loop stop, a cheer and "task".
