@@ -48,13 +48,14 @@ def local(world_point, parent=DOOR_AT):
 # leftwards, where the rubber seal (part 7) goes.
 
 BELT_Y = -0.12
+WINDOW_FOOT = 0.15               # the doors' outlines turn at the window's foot
 GLUE_LINE = [(2.45, BELT_Y), (-2.95, BELT_Y)]
 DOTS = 29
 
 FRONT = {
     "suffix": "", "body": "front_body", "group": "front_door", "steel": "steel_front_door",
     "set": "sset1", "paste": "glue1",
-    "outline": [(-3.5, -2.05), (3.35, -2.05), (3.55, -1.8), (3.55, 0.15), (3.3, 2.55),
+    "outline": [(-3.5, -2.05), (3.35, -2.05), (3.55, -1.8), (3.55, WINDOW_FOOT), (3.3, 2.55),
                 (-1.05, 2.6), (-3.25, 0.5), (-3.5, 0.2)],
     "window": [(-2.75, 0.12), (3.1, 0.12), (2.95, 2.25), (-0.95, 2.3), (-2.75, 0.6)],
     "parts": {
@@ -72,7 +73,7 @@ FRONT = {
 BACK = {
     "suffix": "_", "body": "back_body", "group": "back_door", "steel": "steel_back_door",
     "set": "sset_2", "paste": "glue2",
-    "outline": [(-3.45, -2.05), (2.2, -2.05), ("arch", 3.05, -2.05, 0.75), (3.55, 0.15),
+    "outline": [(-3.45, -2.05), (2.2, -2.05), ("arch", 3.05, -2.05, 0.75), (3.55, WINDOW_FOOT),
                 (1.6, 2.6), (-3.2, 2.6), (-3.45, 2.3)],
     "window": [(-2.95, 0.12), (1.45, 0.12), (1.45, 2.3), (-2.9, 2.3)],
     "parts": {
@@ -164,7 +165,10 @@ def door_body_picture(door):
     if "quarter" in door:
         holes.append(path_of(door["quarter"], rect))
     belt = kit.picture_point(rect, left + 0.2, BELT_Y + 0.3)
-    belt_end = kit.picture_point(rect, right - 0.2, BELT_Y + 0.3)
+    # The belt line's highlight ends short of the door's rear corner at the window's foot (the
+    # back door's outline reaches further right only round its wheel arch).
+    rear = max(p[0] for p in door["outline"] if p[0] != "arch" and p[1] == WINDOW_FOOT)
+    belt_end = kit.picture_point(rect, rear - 0.2, BELT_Y + 0.3)
     shine_a = kit.picture_point(rect, left + 0.35, bottom + 0.35)
     arches = [p for p in door["outline"] if p[0] == "arch"]
     crease_end = min([a[1] - a[3] - 0.2 for a in arches] + [right - 0.5])
