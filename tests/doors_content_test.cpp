@@ -84,7 +84,7 @@ class DoorContentTest : public ::testing::TestWithParam<Door> {
 
 TEST_P(DoorContentTest, EveryPartWaitsAtLeastOneFromItsPlace) {
   for (int n = 1; n <= kDoorParts; ++n) {
-    const Vec3 spot = n == 7 ? kSealSpot : kPartSpot;
+    const Vec3 spot = n == 7 ? kDoorSealSpot : kDoorPartSpot;
     const Vec3 place = inBody(part(n) + "a").position();
     EXPECT_TRUE(std::fabs(place.x - spot.x) >= 1 || std::fabs(place.y - spot.y) >= 1) << part(n);
   }
@@ -92,20 +92,20 @@ TEST_P(DoorContentTest, EveryPartWaitsAtLeastOneFromItsPlace) {
 
 TEST_P(DoorContentTest, TheGlueLineStartsInTheWindowAndRunsAlongTheSealsPlace) {
   const Rect seal = drawn(inBody(part(7) + "a"));
-  for (int d = 1; d <= kGlueDots; ++d) {
+  for (int d = 1; d <= kDoorGlueDots; ++d) {
     const Vec3 dot = inBody(steps::numbered(GetParam().pass.dot, d)).position();
     if (d == 1) {
-      EXPECT_TRUE(kGlueWindow.holds(dot));
+      EXPECT_TRUE(kDoorGlueWindow.holds(dot));
     }
     EXPECT_TRUE(dot.x > seal.left && dot.x < seal.right && dot.y > seal.bottom && dot.y < seal.top)
         << "dot " << d;
   }
-  EXPECT_FALSE(kGlueWindow.holds(kGlueSpot)) << "the waiting tube would take hold at once";
+  EXPECT_FALSE(kDoorGlueWindow.holds(kDoorGlueSpot)) << "the waiting tube would take hold at once";
 }
 
 TEST_P(DoorContentTest, NoScrewLiesWhereTheMachinesTipWaitsOrFliesIn) {
-  const Vec2 waits{kMachineSpot.x, kMachineSpot.y};
-  const Vec2 below{kMachineSpot.x, -6};
+  const Vec2 waits{kDoorMachineSpot.x, kDoorMachineSpot.y};
+  const Vec2 below{kDoorMachineSpot.x, -6};
   for (int s = 1; s <= 5; ++s) {
     SceneObject& screw = s == 5 ? *fifth : inBody(steps::numbered("screw", s));
     const float clear = clearance(footprint(screw), s == 5 ? below : waits, waits);

@@ -29,8 +29,8 @@ namespace cw::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr Vec3 kGlueWindowMiddle{(kGlueWindow.minX + kGlueWindow.maxX) / 2,
-                                 (kGlueWindow.minY + kGlueWindow.maxY) / 2, 0};
+constexpr Vec3 kDoorGlueWindowMiddle{(kDoorGlueWindow.minX + kDoorGlueWindow.maxX) / 2,
+                                     (kDoorGlueWindow.minY + kDoorGlueWindow.maxY) / 2, 0};
 
 bool handed(const SceneObject* o) {
   const auto* handle = o ? o->getComponent<door_drag>() : nullptr;
@@ -138,7 +138,7 @@ class Hand {
     SceneObject& tube = must("glue");
     if (!waitUntil([&] { return handed(&tube); })) return false;
     grab(tube);
-    moveTo(kGlueWindowMiddle);
+    moveTo(kDoorGlueWindowMiddle);
     release();
     return !tube.getComponent<door_drag>();
   }
@@ -314,7 +314,7 @@ TEST_P(DoorSnapTest, APartIsPlacedDuringTheDragOnlyStrictlyWithinOneOfItsPlace) 
   } else {
     hand.release();
     EXPECT_EQ(colour(place), steps::kHidden) << "let go away, the place hides again";
-    EXPECT_TRUE(near(part.position(), kPartSpot));
+    EXPECT_TRUE(near(part.position(), kDoorPartSpot));
     EXPECT_TRUE(handed(&part));
     EXPECT_FALSE(hand.stage().referenced(&Doors::sset1)->activeSelf());
   }
@@ -342,7 +342,7 @@ TEST_F(DoorsTest, Parts4And5ComeWithoutATapAndItem4LightsOnlyAfterPart5) {
   ASSERT_TRUE(hand.tapLit("gridBtns", 2) && hand.place(2));
   ASSERT_TRUE(hand.tapLit("gridBtns", 3) && hand.place(3));
   game.seconds(1);
-  EXPECT_TRUE(near(object("part4").position(), kPartSpot));
+  EXPECT_TRUE(near(object("part4").position(), kDoorPartSpot));
   EXPECT_TRUE(handed(&object("part4")));
   ASSERT_TRUE(hand.place(4));
   game.seconds(1);
@@ -420,11 +420,11 @@ TEST_F(DoorsTest, TheFifthScrewOnTheMachinesWayInDoesNotFireUntilThePlayerBrings
   ASSERT_TRUE(hand.upToPart5() && hand.tapLit("gridBtns", 4));
   // The fifth screw moved onto the column the machine flies up.
   SceneObject& fifth = *hand.stage().referenced(&Doors::secrew5);
-  fifth.setPosition({kMachineSpot.x, -3.5f, 1});
+  fifth.setPosition({kDoorMachineSpot.x, -3.5f, 1});
   ASSERT_TRUE(hand.place(6));
   ASSERT_TRUE(hand.tapLit("toolBtns", 1));
   ASSERT_TRUE(hand.waitUntil([&] { return machineWaiting(object("machine")); }));
-  EXPECT_TRUE(near(object("machine").position(), kMachineSpot));
+  EXPECT_TRUE(near(object("machine").position(), kDoorMachineSpot));
   EXPECT_TRUE(fifth.getComponent<doorscrew_col>()->enabled()) << "still armed";
   const auto vs = [&] {
     const auto info = lines(LogLevel::Info);
@@ -482,17 +482,17 @@ TEST_F(DoorsTest, TheGlueRunHopsOverTheTwentyNineDotsAndThePasteShows) {
   EXPECT_NEAR(tube.position().y, first.y, 1e-4);
   EXPECT_TRUE(game.log().contains("bool is true"));
   Doors& doors = hand.stage();
-  for (int d = 1; d <= kGlueDots; ++d) {
+  for (int d = 1; d <= kDoorGlueDots; ++d) {
     // Each hop takes 0.2 s and ends on its dot.
     ASSERT_TRUE(hand.waitUntil([&] { return doors.dotCount == d + 1; }, 0.21)) << "hop " << d;
     EXPECT_TRUE(near(tube.position(), object(steps::numbered("dot", d)).position())) << "hop " << d;
   }
-  EXPECT_EQ(doors.dotCount, kGlueDots + 1);
+  EXPECT_EQ(doors.dotCount, kDoorGlueDots + 1);
   game.seconds(1.7);
   EXPECT_TRUE(near(tube.position(), {3.06f, -6, 1}));
   EXPECT_EQ(colour("glue1"), steps::kShown);
   ASSERT_TRUE(hand.waitUntil([&] { return handed(&object("part7")); }, 2)) << "the seal comes";
-  EXPECT_TRUE(near(object("part7").position(), kSealSpot, 0.05f));
+  EXPECT_TRUE(near(object("part7").position(), kDoorSealSpot, 0.05f));
 }
 
 // ---- From the front door to the back door, and the end

@@ -63,9 +63,9 @@ void planDoors(Autoplay& player) {
     if (handed(part) && place) return bring(player, *part, place->position());
   }
   if (const SceneObject* glue = world.find("glue"); handed(glue)) {
-    return bring(
-        player, *glue,
-        {(kGlueWindow.minX + kGlueWindow.maxX) / 2, (kGlueWindow.minY + kGlueWindow.maxY) / 2, 0});
+    return bring(player, *glue,
+                 {(kDoorGlueWindow.minX + kDoorGlueWindow.maxX) / 2,
+                  (kDoorGlueWindow.minY + kDoorGlueWindow.maxY) / 2, 0});
   }
   if (const SceneObject* screw = armedScrew(world); screw && screwWithMachine(player, *screw)) {
     return;

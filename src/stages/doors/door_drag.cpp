@@ -73,7 +73,7 @@ void door_drag::onDrag() {
   grip.follow(*this, 0);
   SceneObject& held = object();
   if (held.compareTag("parts")) place_sprites(held.name(), held.name() + "a");
-  if (isGlue() && kGlueWindow.holds(held.position())) fixGlue();
+  if (isGlue() && kDoorGlueWindow.holds(held.position())) fixGlue();
   grip.ActionMoveEvent.raise();
 }
 
@@ -137,7 +137,7 @@ void door_drag::tellTheStage(std::string_view placeName) {
   switch (n) {
     case 1:
       steps::setActive(doors->referenced(pass.screwSet), true);
-      steps::lightButton(*this, findObject(*this, "btn1"), kMachineButtonGlow);
+      steps::lightButton(*this, findObject(*this, "btn1"), kDoorMachineButtonGlow);
       break;
     case 2:
       doors->showParts();

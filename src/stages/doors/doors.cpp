@@ -37,13 +37,13 @@ constexpr Row kMachineButtonUp{Motion::Move, {-5.36f, -2.63f, 1}, 0.7f, 0.1f, Ea
 constexpr Row kGlueButtonUp{Motion::Move, {-5.36f, -0.46f, 1}, 0.7f, 0.3f, Ease::OutBack};
 
 // A called part comes to the work spot; the rubber seal to its own.
-constexpr Row kPartIn{Motion::Move, kPartSpot, 0.7f, 0.2f, Ease::OutElastic};
-constexpr Row kSealIn{Motion::Move, kSealSpot, 0.7f, 0, Ease::InOutBack};
+constexpr Row kPartIn{Motion::Move, kDoorPartSpot, 0.7f, 0.2f, Ease::OutElastic};
+constexpr Row kSealIn{Motion::Move, kDoorSealSpot, 0.7f, 0, Ease::InOutBack};
 
 // The screw machine and the glue tube come in, and go below the view.
-constexpr Row kMachineIn{Motion::Move, kMachineSpot, 0.7f, 0.2f, Ease::OutBack};
+constexpr Row kMachineIn{Motion::Move, kDoorMachineSpot, 0.7f, 0.2f, Ease::OutBack};
 constexpr Row kToolOut{Motion::Move, {3.06f, -6, 1}, 0.7f, 0.2f, Ease::InOutBack};
-constexpr Row kGlueIn{Motion::Move, kGlueSpot, 0.7f, 0.2f, Ease::OutBack};
+constexpr Row kGlueIn{Motion::Move, kDoorGlueSpot, 0.7f, 0.2f, Ease::OutBack};
 constexpr float kGlueHopSeconds = 0.2f;
 
 constexpr Row kNextIn{Motion::Move, {5.4f, -2.7f, 1}, 0.7f, 0, Ease::OutElastic};
@@ -278,7 +278,7 @@ void Doors::machine_again() {
     steps::setColliderEnabled(*this, fifth, true);
     if (auto* trigger = componentOf<doorscrew_col>(*this, fifth)) trigger->setEnabled(true);
   }
-  steps::lightButton(*this, findObject(*this, "btn1"), kMachineButtonGlow);
+  steps::lightButton(*this, findObject(*this, "btn1"), kDoorMachineButtonGlow);
 }
 
 void Doors::stop_mach() {
@@ -321,7 +321,7 @@ void Doors::move_glue(SceneObject& glue) {
               [this, id = glue.id()] {
                 SceneObject* tube = world().get(id);
                 if (!tube) return;
-                if (++dotCount < kGlueDots + 1) {
+                if (++dotCount < kDoorGlueDots + 1) {
                   move_glue(*tube);
                   return;
                 }

@@ -36,24 +36,24 @@ struct DoorPass {
 };
 
 /// Glue dots on each door; the tube visits them in order.
-inline constexpr int kGlueDots = 29;
+inline constexpr int kDoorGlueDots = 29;
 /// Parts of each door.
 inline constexpr int kDoorParts = 8;
 /// Where a called part waits to be taken, and the rubber seal (part 7).
-inline constexpr Vec3 kPartSpot{-2, -3.04f, 1};
-inline constexpr Vec3 kSealSpot{-1.01f, -2.35f, 1};
+inline constexpr Vec3 kDoorPartSpot{-2, -3.04f, 1};
+inline constexpr Vec3 kDoorSealSpot{-1.01f, -2.35f, 1};
 /// Where the screw machine and the glue tube wait to be taken.
-inline constexpr Vec3 kMachineSpot{3.06f, -1.58f, 1};
-inline constexpr Vec3 kGlueSpot{3.92f, -1.58f, 1};
+inline constexpr Vec3 kDoorMachineSpot{3.06f, -1.58f, 1};
+inline constexpr Vec3 kDoorGlueSpot{3.92f, -1.58f, 1};
 /// Where the glue tube takes hold of the glue line: its origin strictly inside this window.
-struct GlueWindow {
+struct DoorGlueWindow {
   float minX, maxX, minY, maxY;
   bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
 };
-inline constexpr GlueWindow kGlueWindow{1.6f, 3.09f, -0.5f, 0.32f};
+inline constexpr DoorGlueWindow kDoorGlueWindow{1.6f, 3.09f, -0.5f, 0.32f};
 
 /// How "btn1" lights for the screw machine: its scale set to 1, a throb to 0.9, full colour.
-inline constexpr steps::Glow kMachineButtonGlow{
+inline constexpr steps::Glow kDoorMachineButtonGlow{
     {1, 1, 1}, {0.9f, 0.9f, 1}, 0.5f, std::nullopt, 0.7f};
 
 class Doors : public Component {
