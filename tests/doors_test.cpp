@@ -585,7 +585,7 @@ TEST_P(DoorsAutoplayTest, TheAutoplayPlayerBuildsBothDoorsThroughThePointer) {
   EXPECT_EQ(stageLines(), kStageLines);
   EXPECT_TRUE(errorsButTheAdService().empty()) << errorsButTheAdService().front();
   if (ads) {
-    // It waited for the interstitial to close before its first tap.
+    // The interstitial came and went before the first tool was called.
     const auto& log = game.log().captured();
     const auto closed = std::find_if(log.begin(), log.end(), [](const LogLine& l) {
       return l.text.starts_with("test ads: interstitial closed");

@@ -1,14 +1,13 @@
 // The autoplay player in the doors stage (scene 4). From what the scene shows it picks the next
-// gesture: while the interstitial covers the screen it waits; a handed part is dragged onto its
-// place, the handed glue tube into the glue window, the handed screw machine onto the armed
-// screw (the shared machine gesture); otherwise it taps the lit grid item or tool button, and at
-// the end "next". Nothing but the pointer touches the game.
+// gesture (the player closes the start's interstitial before it asks): a handed part is dragged
+// onto its place, the handed glue tube into the glue window, the handed screw machine onto the
+// armed screw (the shared machine gesture); otherwise it taps the lit grid item or tool button,
+// and at the end "next". Nothing but the pointer touches the game.
 #include <vector>
 
 #include "autoplay/autoplay.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
-#include "platform/ads.h"
 #include "platform/colliders.h"
 #include "platform/world.h"
 #include "stages/doors/door_drag.h"
@@ -18,11 +17,6 @@
 namespace cw {
 
 namespace {
-
-bool fullScreenAdUp(const World& world) {
-  const AdSdk* sdk = world.adSdk();
-  return sdk && sdk->overlay().fullScreen != AdOverlay::FullScreen::None;
-}
 
 bool handed(const SceneObject* o) {
   const auto* handle = o ? o->getComponent<door_drag>() : nullptr;
@@ -53,7 +47,6 @@ const SceneObject* armedScrew(const World& world) {
 void planDoors(Autoplay& player) {
   World& world = player.world();
   if (!world.find("Doors")) return player.pause(0.5);
-  if (fullScreenAdUp(world)) return player.pause(0.2);
   if (player.tapWhenSettled("next")) return;
 
   const DoorPass& pass = Doors::pass();
