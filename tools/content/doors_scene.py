@@ -16,6 +16,7 @@ covers its drawn place exactly. Everything is deterministic.
 World units: 100 px of art per unit; the camera shows 13.6 x 7.68 units around (0, 0).
 """
 
+import interior_scene as interior
 import scene_kit as kit
 from scene_kit import HIDDEN, box, comp, obj, particles, r4, rigidbody
 
@@ -405,12 +406,12 @@ def grid():
     return obj("grid", (10, -0.59, 1), comps=[sprite("ui/grid", (1.6, 6.4), 25)], children=items)
 
 
-# The screw machine, the glue tube and their buttons are the interior's own pictures (written by
-# tools/content/interior_scene.py): the same tools in every stage. The machine is drawn around its
-# bit's tip, the tube around its nozzle.
+# The screw machine, the glue tube and their buttons are the interior's own pictures, with the
+# interior generator's sizes and pivots: the same tools in every stage. The machine is drawn
+# around its bit's tip, the tube around its nozzle.
 INTERIOR = "Interior/"
-MACHINE_SIZE, MACHINE_PIVOT = (2.2, 2.55), (5 / 220, 1 - 55 / 255)
-GLUE_SIZE, GLUE_PIVOT = (1.3, 1.3), (122 / 130, 1 - 8 / 130)
+MACHINE_SIZE, MACHINE_PIVOT = interior.MACHINE_SIZE, interior.MACHINE_PIVOT
+GLUE_SIZE, GLUE_PIVOT = interior.GLUE_SIZE, interior.GLUE_PIVOT
 
 
 def tools():
