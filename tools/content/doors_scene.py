@@ -85,7 +85,7 @@ BACK = {
         5: ("quarter", None, None),
         6: ("pocket", (-2.85, -1.12), (0.8, 1.2)),
         7: ("seal", (-0.2, BELT_Y), (5.95, 0.26)),
-        8: ("speaker", (2.05, -1.5), (0.9, 0.9)),
+        8: ("speaker", (1.75, -1.5), (0.9, 0.9)),  # clear of the wheel arch
     },
     # The small fixed window behind the pillar (1.45 .. 1.68).
     "quarter": [(1.68, 0.12), (3.2, 0.12), (1.68, 2.12)],
