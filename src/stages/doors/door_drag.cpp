@@ -51,6 +51,7 @@ bool door_drag::isGlue() const {
 
 void door_drag::start() {
   stage.rememberStart(object());
+  placeName_ = object().name() + "a";
 }
 
 void door_drag::onPress() {
@@ -59,7 +60,7 @@ void door_drag::onPress() {
   SceneObject& held = object();
   if (held.compareTag("parts")) {
     StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::showHint(*place);
+    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::showHint(*place);
     StageDrag::lift(held);
   }
   if (isGlue()) {
@@ -72,7 +73,7 @@ void door_drag::onPress() {
 void door_drag::onDrag() {
   grip.follow(*this, 0);
   SceneObject& held = object();
-  if (held.compareTag("parts")) place_sprites(held.name(), held.name() + "a");
+  if (held.compareTag("parts")) place_sprites(held.name(), placeName_);
   if (isGlue() && kDoorGlueWindow.holds(held.position())) fixGlue();
   grip.ActionMoveEvent.raise();
 }
@@ -81,7 +82,7 @@ void door_drag::onRelease() {
   SceneObject& held = object();
   if (held.compareTag("parts")) {
     StageDrag::restartOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::hideHint(*place);
+    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::hideHint(*place);
     stage.restoreOrder(held);
     stage.returnToStart(held);
   }

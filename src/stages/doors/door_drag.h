@@ -8,6 +8,7 @@
 // the object "Doors".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/component.h"
@@ -37,6 +38,9 @@ class door_drag : public Component {
   void place_sprites(std::string_view first_object, std::string_view second_object);
 
  private:
+  /// The name of the held part's place, own name + "a", made once: the drag asks every frame.
+  std::string placeName_;
+
   bool isGlue() const;
   void fixGlue();
   void tellTheStage(std::string_view placeName);
