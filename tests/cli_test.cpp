@@ -269,6 +269,16 @@ TEST(CliTest, AButtonSendingAnOperationItsTargetLacksFailsTheContentCheck) {
   EXPECT_EQ(lines[1], "content check: 1 scene files, 1 with errors");
 }
 
+TEST(CliTest, VersionPrintsTheGamesVersionAndExitsAtOnce) {
+  const auto dir = freshDir("version");
+  const std::string command =
+      std::string(CARWORKS_BINARY) + " --version >" + (dir / "out.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_TRUE(slurp(dir / "out.txt").starts_with("carworks 0.")) << slurp(dir / "out.txt");
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";

@@ -109,6 +109,7 @@ std::vector<Option> optionTable(const SceneFiles* scenes) {
        flag(&ProgramOptions::autoplay)},
       {"--check-content", nullptr, "read and check every scene file, then exit (2 on an error)",
        flag(&ProgramOptions::checkContent)},
+      {"--version", nullptr, "the game's version", {}},
       {"--help", nullptr, "this text", {}},
   };
 }
@@ -142,6 +143,10 @@ std::optional<int> parseProgramOptions(int argc, const char* const* argv, const 
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(programUsage().c_str(), stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("carworks %s\n", CARWORKS_VERSION);
       return 0;
     }
     const Option* option = nullptr;
