@@ -23,6 +23,7 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::Wheels, planWheels},
     {SceneIndex::Paint, planPaint},
     {SceneIndex::Decoration, planDecor},
+    {SceneIndex::Doors, planDoors},
     {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},

@@ -32,6 +32,8 @@ void planPaint(Autoplay& player);
 /// The decoration studio: a car, one or two sticker designs, the fire sticker and a light, drawn
 /// from the seed, each dragged onto the car, then "next".
 void planDecor(Autoplay& player);
+/// The doors: call the parts, place them, drive the screws, glue the seal line, then "next".
+void planDoors(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

@@ -5,6 +5,7 @@
 #include "frontend/register.h"
 #include "stages/backside/register.h"
 #include "stages/bodyshop/register.h"
+#include "stages/doors/register.h"
 #include "stages/interior/register.h"
 #include "stages/frontside/register.h"
 #include "stages/paint_decor/register.h"
@@ -25,6 +26,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerFrontSide(registry);
   registerWheels(registry);
   registerPaintDecor(registry);
+  registerDoors(registry);
   registerTestDrive(registry);
 }
 

@@ -53,6 +53,11 @@ void grid_btn::start() {
       object(), {{"z", 5}, {"time", 0.3f}, {"easeType", "Linear"}, {"looptype", "loop"}});
 }
 
+void grid_btn::wiggle() {
+  object().setLocalEulerAngles({0, 0, 0});
+  start();
+}
+
 void machine_rotate::start() {
   object().rotate({0, 0, -3});
   world().tweens().rotateTo(

@@ -62,6 +62,9 @@ class grid_btn : public Component {
   static constexpr const char* kTypeName = "grid_btn";
   static void describe(TypeBuilder<grid_btn>&) {}
   void start() override;
+  /// The wiggle over again from -5, for a stage that stopped it and lights the item anew (the
+  /// start step runs only once).
+  void wiggle();
 };
 
 /// Turns from -3 to +3 degrees in 0.2 s and repeats: the screw machine's vibration.
