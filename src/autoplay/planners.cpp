@@ -16,6 +16,7 @@ struct ScenePlanner {
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
+    {SceneIndex::Interior, planInterior},
     {SceneIndex::Final, planFinal},
 };
 

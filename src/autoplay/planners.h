@@ -19,5 +19,7 @@ void planMenu(Autoplay& player);
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
+/// The interior: fetch and place the parts, screw, glue and tighten, then "next".
+void planInterior(Autoplay& player);
 
 }  // namespace cw

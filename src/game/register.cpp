@@ -4,6 +4,7 @@
 #include "core/register.h"
 #include "frontend/register.h"
 #include "stages/bodyshop/register.h"
+#include "stages/interior/register.h"
 #include "toolkit/register.h"
 
 namespace cw {
@@ -14,6 +15,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerAds(registry);
   registerToolkit(registry);
   registerBodyShop(registry);
+  registerInterior(registry);
 }
 
 }  // namespace cw

@@ -4,6 +4,7 @@
 #include "toolkit/drag_handles.h"
 #include "toolkit/looping_effects.h"
 #include "toolkit/rotating_handles.h"
+#include "toolkit/screw_machine.h"
 #include "toolkit/vorl_button.h"
 
 namespace cw {
@@ -33,6 +34,9 @@ void registerToolkit(ComponentRegistry& registry) {
   registry.add<Eye>();
   registry.add<roboticArm>();
   registry.add<VorlButton>();
+  registry.add<machine_drag>();
+  registry.add<screw_col>();
+  registry.add<interiorseats_col>();
 }
 
 }  // namespace cw
