@@ -18,6 +18,8 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
     {SceneIndex::Final, planFinal},
+    // Outside the sequence: reached only by --scene seats.
+    {SceneIndex::Seats, planSeats},
 };
 
 }  // namespace

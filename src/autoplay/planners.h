@@ -21,5 +21,7 @@ void planFinal(Autoplay& player);
 void planBodyShop(Autoplay& player);
 /// The interior: fetch and place the parts, screw, glue and tighten, then "next".
 void planInterior(Autoplay& player);
+/// The seats: fetch and place the parts, hammer the rods, drive the sixteen screws, fit the seats.
+void planSeats(Autoplay& player);
 
 }  // namespace cw

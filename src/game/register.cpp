@@ -5,6 +5,7 @@
 #include "frontend/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/interior/register.h"
+#include "stages/seats/register.h"
 #include "toolkit/register.h"
 
 namespace cw {
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerToolkit(registry);
   registerBodyShop(registry);
   registerInterior(registry);
+  registerSeats(registry);
 }
 
 }  // namespace cw
