@@ -122,6 +122,10 @@ def tile(defs, body, w, h):
                % (r4(dx), r4(dy), r4(scale), body), defs)
 
 
+# The long parts drawn stouter on their tiles, so that they read at that size.
+ICON_SIZES = {"frontbeam": (300, 64), "rearbeam": (300, 64), "rod": (300, 54)}
+
+
 def item_picture(k):
     """Grid item K: what it brings, drawn small (item 4 brings screws)."""
     if k == 4:
@@ -131,8 +135,9 @@ def item_picture(k):
         return svg(140, 100, rect(5, 5, 130, 90, 18, "#ffffff", OUTLINE, 6)
                    + line("M 22,16 H 118", "#e3f2fd", 6) + heads)
     what, _x, _y, w, h = PARTS[{1: 1, 2: 2, 3: 4, 5: 8}[k]]
-    defs, body = BODIES[what](px(w), px(h))
-    return tile(defs, body, px(w), px(h))
+    w, h = ICON_SIZES.get(what, (px(w), px(h)))
+    defs, body = BODIES[what](w, h)
+    return tile(defs, body, w, h)
 
 
 # ---- The hammer ---------------------------------------------------------------------------------
