@@ -221,6 +221,20 @@ class SeatsTest : public ::testing::Test {
     }
     return out;
   }
+  /// The clip the loop source plays now ("" when none).
+  std::string loopPlaying() {
+    std::string clip;
+    std::uint32_t voice = 0;
+    for (const SoundEvent& e : game.backend().sounds()) {
+      if (e.kind == SoundEvent::Play && e.loop) {
+        clip = e.clip;
+        voice = e.voice;
+      } else if (e.kind == SoundEvent::Stop && e.voice == voice) {
+        clip.clear();
+      }
+    }
+    return clip;
+  }
   int played(std::string_view effect) {
     return static_cast<int>(
         std::count_if(game.backend().particles().begin(), game.backend().particles().end(),
@@ -403,6 +417,7 @@ TEST_P(SeatsHammerTest, TheHammerIsSetDownOnlyInsideTheWindowOfTheRodBeingWorked
   EXPECT_TRUE(near(hammer.localPosition(), c.fixedAt));
   EXPECT_EQ(order("hammer"), 30);
   EXPECT_TRUE(hammer.getComponent<hammer_rotate>()->enabled()) << "it knocks";
+  EXPECT_EQ(loopPlaying(), "hammer");
   hand.release();
   EXPECT_TRUE(near(hammer.localPosition(), c.fixedAt)) << "no release reaches a fixed hammer";
   game.seconds(0.8);
@@ -413,6 +428,7 @@ TEST_P(SeatsHammerTest, TheHammerIsSetDownOnlyInsideTheWindowOfTheRodBeingWorked
   EXPECT_TRUE(near(hammer.localEulerAngles(), {0, 0, 0}));
   game.seconds(0.8);
   EXPECT_TRUE(near(hammer.position(), {2.89f, -6.15f, 1}));
+  EXPECT_EQ(loopPlaying(), "");
   EXPECT_TRUE(Hand::lit(object(item(4))));
   EXPECT_TRUE(object(item(4)).getComponent<grid_btn>()->enabled());
   game.seconds(0.8);
@@ -523,6 +539,34 @@ INSTANTIATE_TEST_SUITE_P(FourRods, SeatsRodTest,
                          ::testing::Values(RodCase{1, false, 1, true}, RodCase{2, false, 5, false},
                                            RodCase{3, false, 9, false},
                                            RodCase{4, true, 13, false}));
+
+TEST_F(SeatsTest, TheMachineScrewsForASecondOnTheScrewThenComesBackForTheNext) {
+  ASSERT_NO_FATAL_FAILURE(startAtRod(1));
+  ASSERT_TRUE(hand.tapItem(3));
+  ASSERT_TRUE(hand.place(kFirstRod));
+  ASSERT_TRUE(hand.tapTool(1));
+  ASSERT_TRUE(hand.knock());
+  ASSERT_TRUE(hand.tapItem(4));
+  ASSERT_TRUE(hand.tapTool(2));
+  ASSERT_TRUE(hand.screw());
+  SceneObject& machine = object(kMachine);
+  const Vec3 anchor = object("screw1").child(0)->position();
+  EXPECT_TRUE(near(machine.position(), {anchor.x, anchor.y, 0}));
+  EXPECT_TRUE(machine.getComponent<machine_rotate>()->enabled()) << "it wobbles";
+  EXPECT_EQ(loopPlaying(), "machine");
+  game.seconds(0.9);
+  EXPECT_TRUE(near(machine.position(), {anchor.x, anchor.y, 0}));
+  EXPECT_FALSE(hand.armed(2));
+  game.seconds(0.2);
+  EXPECT_EQ(loopPlaying(), "");
+  EXPECT_FALSE(machine.getComponent<machine_rotate>()->enabled());
+  EXPECT_TRUE(near(machine.localEulerAngles(), {0, 0, 0}));
+  game.seconds(0.8);
+  EXPECT_TRUE(near(machine.position(), kMachineSpot));
+  EXPECT_TRUE(Hand::machineHanded(machine));
+  EXPECT_TRUE(hand.armed(2));
+  EXPECT_FALSE(hand.armed(1)) << "a screw fires once";
+}
 
 // ---- What waits out of sight ------------------------------------------------------------------
 
