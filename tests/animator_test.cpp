@@ -186,30 +186,62 @@ TEST_F(AnimatorTest, KeysFollowTheTrackEaseAndAOneShotClipHoldsItsEndThenLetsGo)
   EXPECT_EQ(logo.position(), (Vec3{3, 0, 0})) << "an ended clip writes nothing more";
 }
 
+// Each mistake, in a scene file (refused when it is read) and in clips set at run time.
+const char* const kBadClips[] = {
+    R"({"name": "a", "tracks": [{"property": "position", "keys": [[0.5, [1, 1, 1]], [0.5, [2, 2, 2]]]}]})",
+    R"({"name": "a", "tracks": [{"property": "spin", "keys": [[0, [1, 1, 1]]]}]})",
+    R"({"name": "a", "tracks": [{"path": "nowhere", "property": "position", "keys": [[0, [1, 1, 1]]]}]})",
+    R"({"name": "a", "tracks": [{"property": "image", "keys": [[0, "Belt/belt2"]]}]})",
+    R"({"name": "a", "tracks": [{"property": "scale", "keys": [[0, [1, 1]]]}]})",
+    R"({"name": "a", "loop": true, "events": [{"time": 0, "call": "ping"}]})",
+    R"({"name": "a", "speed": 2})",
+    R"({"tracks": []})",
+};
+
+std::string clipsWith(const char* clip) {
+  return std::string(R"([{"name": "ok", "tracks": [
+      {"property": "position", "keys": [[0, [9, 9, 9]]]}]}, )") +
+         clip + "]";
+}
+
 TEST_F(AnimatorTest, AMistakeInTheClipsIsOneLineAndTheAnimatorPlaysNothing) {
-  const char* clips[] = {
-      R"({"name": "a", "tracks": [{"property": "position", "keys": [[0.5, [1, 1, 1]], [0.5, [2, 2, 2]]]}]})",
-      R"({"name": "a", "tracks": [{"property": "spin", "keys": [[0, [1, 1, 1]]]}]})",
-      R"({"name": "a", "tracks": [{"path": "nowhere", "property": "position", "keys": [[0, [1, 1, 1]]]}]})",
-      R"({"name": "a", "tracks": [{"property": "image", "keys": [[0, "Belt/belt2"]]}]})",
-      R"({"name": "a", "tracks": [{"property": "scale", "keys": [[0, [1, 1]]]}]})",
-      R"({"name": "a", "loop": true, "events": [{"time": 0, "call": "ping"}]})",
-      R"({"name": "a", "speed": 2})",
-      R"({"tracks": []})",
-  };
-  for (const char* clip : clips) {
+  for (const char* clip : kBadClips) {
     SCOPED_TRACE(clip);
     game_->log().clearCapture();
-    load(std::string(R"({"name": "bare", "position": [0, 0, 0], "components": [{"type": "Probe"},
-        {"type": "Animator", "clips": [{"name": "ok", "tracks": [
-          {"property": "position", "keys": [[0, [9, 9, 9]]]}]}, )") +
-         clip + "]}]}");
+    load(R"({"name": "bare", "position": [0, 0, 0], "components": [{"type": "Probe"}]})");
+    auto* animator = find("bare").addComponent<Animator>();
+    animator->clips = nlohmann::json::parse(clipsWith(clip));
     frames(10);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("'bare'"), std::string::npos) << errors()[0];
     EXPECT_EQ(find("bare").localPosition(), (Vec3{0, 0, 0})) << "not even the good clip plays";
     EXPECT_EQ(find("bare").getComponent<test::Probe>()->countOf("ping"), 0);
   }
+}
+
+TEST_F(AnimatorTest, AScenesClipsAreCheckedWhenItsFileIsRead) {
+  const fs::path file = content_ / "scene.json";
+  for (const char* clip : kBadClips) {
+    SCOPED_TRACE(clip);
+    game_->log().clearCapture();
+    std::ofstream(file) << R"({"objects": [{"name": "bare", "components": [{"type": "Probe"},
+        {"type": "Animator", "clips": )"
+                        << clipsWith(clip) << "}]}]}";
+    EXPECT_FALSE(game_->loadFile(file));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("object 'bare': Animator.clips: "), std::string::npos)
+        << errors()[0];
+  }
+  // An event naming an operation no component of the object has is a mistake too.
+  game_->log().clearCapture();
+  std::ofstream(file) << R"({"objects": [{"name": "bare", "components": [{"type": "Probe"},
+      {"type": "Animator", "clips": [{"name": "a", "events": [{"time": 0, "call": "pnig"}]}]}]}]})";
+  EXPECT_FALSE(game_->loadFile(file));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("object 'bare': Animator.clips sends 'pnig', which no component of "
+                             "'bare' has"),
+            std::string::npos)
+      << errors()[0];
 }
 
 }  // namespace

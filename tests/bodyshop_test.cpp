@@ -269,6 +269,8 @@ class BodyShopTest : public ::testing::Test {
   void start(int lowerPartsDone = 0) {
     GameManager::Instance().lowerPartCount = lowerPartsDone;
     ASSERT_TRUE(game.loadScene(2));
+    ASSERT_TRUE(game.log().contains("scene 2 loaded"));
+    game.log().clearCapture();  // the stage's own lines from here
     game.frame();
   }
   /// Scene 2 from its frame phase: the parts are placed, and the five sheets are cut here.
@@ -758,7 +760,7 @@ class WholeStageTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     const std::filesystem::path content = GetParam() ? contentDir() : fixturesDir() / "bodyshop";
-    if (!std::filesystem::exists(sceneFile(content, SceneIndex::BodyShop))) {
+    if (!std::filesystem::exists(gameSceneFiles().file(content, SceneIndex::BodyShop))) {
       GTEST_SKIP() << "no scene 2 in " << content;
     }
     GameManager::Instance().resetForNewCar();

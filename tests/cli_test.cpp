@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -28,7 +30,8 @@ struct GameRun {
 };
 
 GameRun runGame(const std::string& name, const std::string& arguments,
-                const std::string& script = "") {
+                const std::string& script = "",
+                const std::filesystem::path& content = fixturesDir() / "cli") {
   const auto dir = freshDir(name);
   std::string input;
   if (!script.empty()) {
@@ -36,10 +39,9 @@ GameRun runGame(const std::string& name, const std::string& arguments,
     input = " --input " + (dir / "input.txt").string();
   }
   const std::string command =
-      std::string(CARWORKS_BINARY) + " --headless --content " + (fixturesDir() / "cli").string() +
-      " --settings " + (dir / "settings.json").string() + " --log " + (dir / "out.log").string() +
-      " --dump-state " + (dir / "out.json").string() + input + " " + arguments + " 2>" +
-      (dir / "stderr.txt").string();
+      std::string(CARWORKS_BINARY) + " --headless --content " + content.string() + " --settings " +
+      (dir / "settings.json").string() + " --log " + (dir / "out.log").string() + " --dump-state " +
+      (dir / "out.json").string() + input + " " + arguments + " 2>" + (dir / "stderr.txt").string();
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir};
 }
@@ -74,6 +76,99 @@ TEST(CliTest, UntilSceneFailsWhenTheTimeRunsOutFirst) {
   const GameRun run = runGame("until", "--scene 0 --seconds 0.5 --until-scene 1");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(nlohmann::json::parse(slurp(run.dir / "out.json"))["scene"], 0);
+}
+
+TEST(CliTest, UntilSceneFailsWhenTheGameQuitsFirst) {
+  // The menu's "yes" of the exit box, sent by an animation event.
+  const GameRun run = runGame("until-quit", "--until-scene 1 --seconds 5", "",
+                              fixturesDir() / "bugs" / "until-scene-passed-when-the-game-quit");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(nlohmann::json::parse(slurp(run.dir / "out.json"))["time"].get<double>(), 1);
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// Lines of standard error that contain TEXT.
+int linesWith(const GameRun& run, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : linesOf(run.dir / "stderr.txt"))
+    count += line.find(text) != std::string::npos;
+  return count;
+}
+
+TEST(CliTest, ASceneFileWithAnErrorMetDuringPlayEndsWithStatusTwoAndItsLine) {
+  // The loading screen's bar fills and asks for the body shop, whose file is broken.
+  const GameRun run = runGame("bad-in-play", "--scene 1 --seconds 5", "",
+                              fixturesDir() / "cli_scene_error_in_play");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(linesWith(run, "scenes/scene2.json: object 'sheet': SpriteRenderer: unknown field"), 1)
+      << slurp(run.dir / "stderr.txt");
+}
+
+TEST(CliTest, ABadOptionOrInputFileIsOneLineAndStatusTwo) {
+  const auto folder = freshDir("input-folder");
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--seconds", "carworks: --seconds needs a value"},
+      {"--seconds soon", "carworks: bad value 'soon' for --seconds"},
+      {"--screen 2400", "carworks: bad value '2400' for --screen"},
+      {"--scene 99", "carworks: bad value '99' for --scene"},
+      {"--frobnicate", "carworks: unknown option '--frobnicate'"},
+      {"--seconds 1 --input /nowhere/script.txt",
+       "input script /nowhere/script.txt: cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const GameRun run = runGame("bad-option", c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(linesOf(run.dir / "stderr.txt").size(), 1u) << slurp(run.dir / "stderr.txt");
+    EXPECT_EQ(linesWith(run, c.line), 1);
+  }
+  const GameRun run = runGame("input-folder", "--seconds 1 --input " + folder.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(linesOf(run.dir / "stderr.txt").size(), 1u) << slurp(run.dir / "stderr.txt");
+  EXPECT_EQ(linesWith(run, "input script " + folder.string() + ": cannot be read"), 1);
+}
+
+TEST(CliTest, TheSeatsStageIsAskedForByName) {
+  const GameRun run = runGame("seats", "--scene seats --seconds 0.1");
+  ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
+  const auto state = nlohmann::json::parse(slurp(run.dir / "out.json"));
+  EXPECT_EQ(state["scene"], 12);
+  EXPECT_EQ(state["objects"][1]["name"], "seat");
+}
+
+// The usage is made from the option table; the README's list must keep up with it.
+TEST(CliTest, TheHelpListsEveryOptionAndTheReadmeDoesToo) {
+  const auto dir = freshDir("help");
+  const std::string command =
+      std::string(CARWORKS_BINARY) + " --help >" + (dir / "help.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const std::string readme = slurp(sourceDir() / "README.md");
+  int options = 0;
+  for (const std::string& line : linesOf(dir / "help.txt")) {
+    if (!line.starts_with("  --")) continue;
+    ++options;
+    const std::string head = line.substr(2, line.find("  ", 2) - 2);
+    EXPECT_NE(readme.find("  " + head + " "), std::string::npos) << head;
+  }
+  EXPECT_GT(options, 0);
+}
+
+TEST(CliTest, TheScreenOptionSetsTheHeadlessScreen) {
+  const GameRun run = runGame("screen", "--scene 0 --seconds 0.1 --screen 2400x1080");
+  ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
+  EXPECT_EQ(nlohmann::json::parse(slurp(run.dir / "out.json"))["screen"],
+            nlohmann::json({2400, 1080}));
 }
 
 TEST(CliTest, BadContentOrInputEndsWithStatusTwoAndOneClearLine) {
@@ -154,6 +249,24 @@ TEST(CliTest, TheAutoplayPlayerAnswersTheExitBoxWithNoAndPlaysOn) {
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
     EXPECT_NE(slurp(dir / log).find("scene 2 requested"), std::string::npos) << log;
   }
+}
+
+TEST(CliTest, AButtonSendingAnOperationItsTargetLacksFailsTheContentCheck) {
+  const auto dir = freshDir("bad-button");
+  const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
+                              (fixturesDir() / "cli_button_sends_unknown_operation").string() +
+                              " 2>" + (dir / "stderr.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const std::vector<std::string> lines = linesOf(dir / "stderr.txt");
+  ASSERT_EQ(lines.size(), 2u) << slurp(dir / "stderr.txt");
+  EXPECT_NE(
+      lines[0].find("cli_button_sends_unknown_operation/scenes/scene0.json: object 'menu/play': "
+                    "VorlButton.TouchUp sends 'plya', which no component of 'menu' has"),
+      std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "content check: 1 scene files, 1 with errors");
 }
 
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {

@@ -34,6 +34,23 @@ TEST(SceneFileTest, BuildsObjectsComponentsFieldsAndReferences) {
   EXPECT_EQ(probe->calls[1], "start");
 }
 
+TEST(SceneFileTest, SiblingsOfOneNameEachKeepTheirOwnComponentsAndFlags) {
+  HeadlessGame game(
+      gameOptions(fixturesDir() / "bugs" / "siblings-of-one-name-shared-their-components"));
+  ASSERT_TRUE(game.loadScene(0));
+  SceneObject& lane = *game.find("lane");
+  ASSERT_EQ(lane.childCount(), 2);
+  SceneObject& first = *lane.child(0);
+  SceneObject& second = *lane.child(1);
+  EXPECT_EQ(first.components().size(), 1u);
+  EXPECT_NE(first.getComponent<BoxCollider>(), nullptr);
+  EXPECT_TRUE(first.activeSelf());
+  EXPECT_NE(second.getComponent<SpriteRenderer>(), nullptr);
+  EXPECT_EQ(second.getComponent<BoxCollider>(), nullptr);
+  EXPECT_FALSE(second.activeSelf());
+  EXPECT_FALSE(second.child(0)->activeSelf());
+}
+
 struct BadScene {
   const char* text;
   const char* error;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_game.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/sdl/sound_player.h"
@@ -139,6 +140,35 @@ TEST_F(SdlSoundTest, NoDeviceSaysSoOnceAndRunsSilent) {
   EXPECT_EQ(log_.captured().size(), 1u);
   sound.playVoice(1, {"tick"}, false, 1);
   EXPECT_NEAR(sound.clipLength({"tick"}), 0.5f, 0.01f);
+}
+
+// The content folder's own clips first, then the sounds the build made beside the program: the
+// desktop's player and the headless backend ask the one same place.
+TEST_F(SdlSoundTest, BothBackendsFindAClipInTheContentFirstThenInTheBuiltSounds) {
+  const fs::path built = content_ / "built";
+  fs::create_directories(built / "sounds");
+  writeWav(built / "sounds" / "tick.wav", 1.5f);
+  writeWav(built / "sounds" / "buzz.wav", 0.25f);
+  resources_.setContentDir(content_);
+  resources_.setBuiltContentDir(built);
+  SoundPlayer desktop(resources_, log_, true);
+  HeadlessGameOptions options;
+  options.contentDir = content_;
+  options.builtContentDir = built;
+  HeadlessGame headless(options);
+  const struct {
+    const char* clip;
+    float seconds;
+  } cases[] = {{"tick", 0.5f}, {"buzz", 0.25f}, {"nothing", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip);
+    EXPECT_NEAR(desktop.clipLength({c.clip}), c.seconds, 0.01f);
+    EXPECT_NEAR(headless.backend().clipLength({c.clip}), c.seconds, 0.01f);
+  }
+  const std::string missing = "sound 'nothing': no such clip under " +
+                              (content_ / "sounds").string() + " or " + (built / "sounds").string();
+  EXPECT_EQ(errorLinesWith(missing), 1);
+  EXPECT_TRUE(headless.log().contains(missing));
 }
 
 }  // namespace

@@ -617,8 +617,14 @@ TEST_F(SeatsTest, TheWholeStageEndsAfterTheFourthSeatAndASecondVisitScrewsFromTh
   game.seconds(10);
   EXPECT_EQ(hand.stage().finalSeatCount, kSeatCount + 1) << "nothing more happens";
 
+  // The stage's own lines, each once and in order, among the engine's.
   const std::vector<std::string> expected{"no part", "no screw", "screw fixing done", "scene end"};
-  EXPECT_EQ(lines(LogLevel::Info), expected);
+  std::vector<std::string> stageLines;
+  for (const std::string& line : lines(LogLevel::Info)) {
+    if (std::find(expected.begin(), expected.end(), line) != expected.end())
+      stageLines.push_back(line);
+  }
+  EXPECT_EQ(stageLines, expected);
   EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error).front();
 
   // The screw counter outlives the scene at 17; a second visit in the same run starts it anew.

@@ -236,6 +236,7 @@ TEST(SoundgenContentTest, EveryClipTheGameNeedsHasARecipeAndItsSoundKeepsOurRule
       {"spark", 0.5, 4},    {"wrench", 0.5, 4},   {"hammer", 0.5, 4},   {"music", 8, 16},
   };
   const fs::path sounds = test::contentDir() / "sounds";
+  const fs::path made = test::builtContentDir() / "sounds";
   for (const Clip& clip : clips) {
     SCOPED_TRACE(clip.name);
     const fs::path recipe = sounds / "recipes" / (std::string(clip.name) + ".json");
@@ -254,7 +255,7 @@ TEST(SoundgenContentTest, EveryClipTheGameNeedsHasARecipeAndItsSoundKeepsOurRule
       EXPECT_EQ(s.samples.back(), 0);
     }
     // The build made the clip from this recipe, and it is up to date.
-    EXPECT_EQ(slurp(sounds / (std::string(clip.name) + ".wav")), wavBytes(s));
+    EXPECT_EQ(slurp(made / (std::string(clip.name) + ".wav")), wavBytes(s));
   }
 }
 

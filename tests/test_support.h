@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/program.h"
 #include "game/register.h"
 #include "platform/headless/headless_game.h"
 
@@ -21,6 +22,10 @@ inline std::filesystem::path fixturesDir() {
 inline std::filesystem::path contentDir() {
   return sourceDir() / "content";
 }
+/// What the build adds to the content (the sounds made from their recipes).
+inline std::filesystem::path builtContentDir() {
+  return CARWORKS_BUILT_CONTENT_DIR;
+}
 
 /// Registers the game's components and the probe.
 void registerTestComponents(ComponentRegistry& registry);
@@ -29,6 +34,7 @@ inline HeadlessGameOptions gameOptions(std::filesystem::path content = fixturesD
   HeadlessGameOptions options;
   options.contentDir = std::move(content);
   options.registerComponents = registerTestComponents;
+  options.scenes = gameSceneFiles();
   return options;
 }
 

@@ -1,5 +1,6 @@
 // The autoplay player on the menu and the final screen: it answers an open exit box with "no"
-// and the privacy panel on a first run, and plays; on the final screen it asks for a new car.
+// and the privacy panel on a first run, and plays; on the final screen it goes home, where the
+// game starts over.
 #include "autoplay/autoplay.h"
 #include "autoplay/planners.h"
 
@@ -13,7 +14,7 @@ void planMenu(Autoplay& player) {
 }
 
 void planFinal(Autoplay& player) {
-  if (player.tapWhenSettled("replay")) return;
+  if (player.tapWhenSettled("home")) return;
   player.pause(0.2);
 }
 

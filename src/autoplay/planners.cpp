@@ -17,6 +17,7 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
+    {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
     // Outside the sequence: reached only by --scene seats.
     {SceneIndex::Seats, planSeats},

@@ -15,7 +15,7 @@ Planner plannerFor(int scene);
 
 /// The menu: answer an open exit box with "no", the privacy panel on a first run, then play.
 void planMenu(Autoplay& player);
-/// The final screen: a new car.
+/// The final screen: home.
 void planFinal(Autoplay& player);
 /// The body shop: steer the arms, trace the sheets, weld and hammer, then "next".
 void planBodyShop(Autoplay& player);
@@ -23,5 +23,7 @@ void planBodyShop(Autoplay& player);
 void planInterior(Autoplay& player);
 /// The seats: fetch and place the parts, hammer the rods, drive the sixteen screws, fit the seats.
 void planSeats(Autoplay& player);
+/// The test drive: keep out of the lane of the next hurdle, then "next".
+void planTestDrive(Autoplay& player);
 
 }  // namespace cw

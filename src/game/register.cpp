@@ -6,6 +6,7 @@
 #include "stages/bodyshop/register.h"
 #include "stages/interior/register.h"
 #include "stages/seats/register.h"
+#include "stages/testdrive/register.h"
 #include "toolkit/register.h"
 
 namespace cw {
@@ -18,6 +19,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerBodyShop(registry);
   registerInterior(registry);
   registerSeats(registry);
+  registerTestDrive(registry);
 }
 
 }  // namespace cw

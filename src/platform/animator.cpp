@@ -46,7 +46,7 @@ std::string text(const json& v, const std::string& what) {
 }  // namespace
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-  t.field("clips", &Animator::clips);
+  t.field("clips", &Animator::clips).checkedBy(&Animator::checkClips);
 }
 
 void Animator::setBool(std::string_view name, bool value) {
@@ -84,13 +84,46 @@ void Animator::start() {
 }
 
 void Animator::readClips() {
-  if (clips.is_null()) return;
+  clips_ = parseClips(clips, [this](std::string_view path) -> std::optional<TrackTarget> {
+    SceneObject* target = &object();
+    for (std::size_t from = 0; target && from < path.size();) {
+      const std::size_t slash = std::min(path.find('/', from), path.size());
+      target = target->findChild(path.substr(from, slash - from));
+      from = slash + 1;
+    }
+    if (!target) return std::nullopt;
+    return TrackTarget{target->id(), target->name(),
+                       target->getComponent<SpriteRenderer>() != nullptr};
+  });
+}
+
+std::string Animator::checkClips(const json& value, SceneFileView& file) {
+  try {
+    const std::vector<Clip> parsed =
+        parseClips(value, [&file](std::string_view path) -> std::optional<TrackTarget> {
+          const std::optional<std::string> name = file.objectAt(path);
+          if (!name) return std::nullopt;
+          return TrackTarget{{}, *name, file.hasComponent(path, SpriteRenderer::kTypeName)};
+        });
+    for (const Clip& clip : parsed) {
+      for (const Event& event : clip.events)
+        file.sendsToOwnObject(event.operation);
+    }
+  } catch (const ClipError& e) {
+    return e.message;
+  }
+  return "";
+}
+
+std::vector<Animator::Clip> Animator::parseClips(const json& clips, const FindTarget& find) {
+  std::vector<Clip> result;
+  if (clips.is_null()) return result;
   if (!clips.is_array()) fail("\"clips\" must be a list");
   for (const json& c : clips) {
     if (!c.is_object() || !c.contains("name")) fail("every clip needs a \"name\"");
     const std::string where = "clip '" + text(c["name"], "a clip's \"name\"") + "'";
     allowOnly(c, {"name", "when", "loop", "length", "tracks", "events"}, where);
-    Clip& clip = clips_.emplace_back();
+    Clip& clip = result.emplace_back();
     if (c.contains("when")) clip.when = text(c["when"], where + ": \"when\"");
     if (c.contains("loop")) {
       if (!c["loop"].is_boolean()) fail(where + ": \"loop\" must be true or false");
@@ -107,15 +140,10 @@ void Animator::readClips() {
       allowOnly(t, {"path", "property", "ease", "keys"}, at);
       Track& track = clip.tracks.emplace_back();
 
-      SceneObject* target = &object();
       const std::string path = t.contains("path") ? text(t["path"], at + ": \"path\"") : "";
-      for (std::size_t from = 0; target && from < path.size();) {
-        const std::size_t slash = std::min(path.find('/', from), path.size());
-        target = target->findChild(std::string_view(path).substr(from, slash - from));
-        from = slash + 1;
-      }
+      const std::optional<TrackTarget> target = find(path);
       if (!target) fail(at + ": no object at path '" + path + "'");
-      track.target = target->id();
+      track.target = target->id;
 
       const std::string property = text(t.value("property", json()), at + ": \"property\"");
       if (property == "position")
@@ -132,9 +160,7 @@ void Animator::readClips() {
         fail(at + ": unknown property '" + property +
              "' (position, rotation, scale, color, image)");
       const bool onSprite = track.property == Property::Color || track.property == Property::Image;
-      if (onSprite && !target->getComponent<SpriteRenderer>()) {
-        fail(at + ": '" + target->name() + "' has no sprite");
-      }
+      if (onSprite && !target->hasSprite) fail(at + ": '" + target->name + "' has no sprite");
 
       if (t.contains("ease")) {
         const std::string name = text(t["ease"], at + ": \"ease\"");
@@ -185,6 +211,7 @@ void Animator::readClips() {
     if (clip.length < lastTime) fail(where + ": \"length\" is shorter than its keys and events");
     if (clip.loop && !(clip.length > 0)) fail(where + ": a looping clip needs a length above 0");
   }
+  return result;
 }
 
 void Animator::advance(double dt) {

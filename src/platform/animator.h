@@ -24,11 +24,15 @@
 //   first key or after the last the nearest key holds.
 // - An event sends operation "call" to the animator's object (every component that has it) each
 //   time the clip's time reaches "time"; a clip's first frame reaches time 0.
-// The clips are read at the start step; a mistake is one error line naming the object, and the
-// animator then plays nothing.
+// A scene file's clips are checked when the file is read (their form, the tracks' objects and
+// sprites, and that some component of the object has each event's operation): a mistake is the
+// file's error. Clips set any other way are read at the start step, where a mistake is one
+// error line naming the object, and the animator then plays nothing.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +51,9 @@ class Animator : public Component {
 
   /// The clips as the scene file gives them (format above); read once, at the start step.
   nlohmann::json clips;
+
+  /// The scene file's check of "clips".
+  static std::string checkClips(const nlohmann::json& clips, SceneFileView& file);
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;
@@ -80,6 +87,17 @@ class Animator : public Component {
     std::vector<Event> events;
   };
 
+  /// Where a track's path leads: the object, its name and whether it has a sprite.
+  struct TrackTarget {
+    ObjectId id;
+    std::string name;
+    bool hasSprite = false;
+  };
+  using FindTarget = std::function<std::optional<TrackTarget>(std::string_view path)>;
+
+  /// Reads CLIPS (the format above), finding each track's object with FIND; throws the
+  /// first mistake.
+  static std::vector<Clip> parseClips(const nlohmann::json& clips, const FindTarget& find);
   /// Steps the playing clip by DT; called by Tweens::advance.
   void advance(double dt);
   void readClips();

@@ -28,6 +28,10 @@ struct PointerEvent {
 
 enum class Key { Back };
 
+/// The screen, in pixels, a backend starts with unless told otherwise (the landscape phone the
+/// game was made for).
+constexpr Vec2 kDefaultScreen{1360, 768};
+
 /// What one frame brings: its game-time and real-time length, and the input since the last.
 struct FrameInput {
   double dt = 1.0 / 60.0;
@@ -44,6 +48,8 @@ class Backend {
 
   /// Pumps the platform's events and fills FRAME (clock and input); false once the run ends.
   virtual bool nextFrame(FrameInput& frame) = 0;
+  /// Meets the world it serves, once it exists (a backend that needs nothing of it ignores it).
+  virtual void attach(World&) {}
   /// Shows the world's current state (draws sprites, particles, overlays).
   virtual void present(World&) {}
   /// The drawable area in pixels.

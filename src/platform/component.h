@@ -1,13 +1,16 @@
 // Components and their reflection. A component is a class derived from Component that the
 // engine calls at its lifecycle points (creation, start, frame, physics step, press, drag,
 // release, trigger contact, destruction). Each class describes itself once, in a static
-// describe(): the fields a scene file may set, the operations that messages, timed calls and
-// tap buttons may call by name, and the companions it requires. Main thread only.
+// describe(): the fields a scene file may set (with the checks a scene file's values get beyond
+// their kind, and which string fields name operations sent to which object), the operations
+// that messages, timed calls and tap buttons may call by name, and the companions it requires.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,11 +92,33 @@ constexpr FieldKind fieldKindOf() {
     static_assert(sizeof(M) == 0, "this field type cannot be set from a scene file");
 }
 
+/// What a field's own check may ask of the scene file being read, about the component's
+/// object and the objects below it (PATH is child names, "a/b"; "" is the object itself).
+class SceneFileView {
+ public:
+  virtual ~SceneFileView() = default;
+  /// The name of the object at PATH in the file; nullopt when there is none.
+  virtual std::optional<std::string> objectAt(std::string_view path) const = 0;
+  /// Whether the file gives the object at PATH a component of class TYPE_NAME.
+  virtual bool hasComponent(std::string_view path, std::string_view typeName) const = 0;
+  /// The value sends operation NAME to the component's own object, so one of its components
+  /// must have it (the file is checked for that once the field's check is done).
+  virtual void sendsToOwnObject(std::string_view name) = 0;
+};
+
+/// Checks a field's value while a scene file is read, beyond its kind: what is wrong, or "".
+using FieldCheck = std::function<std::string(const nlohmann::json& value, SceneFileView& file)>;
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
   /// The address of the field in a component of the described class.
   std::function<void*(Component&)> address;
+  /// For a string field that names an operation: the reference field of the same component
+  /// whose object receives it ("" is no such field). An empty name sends nothing.
+  std::string receiverField{};
+  /// The field's own check, if it has one.
+  FieldCheck check{};
 };
 
 struct OperationInfo {
@@ -139,6 +164,17 @@ class TypeBuilder {
     type_.fields.push_back({name, fieldKindOf<M>(), [outer, inner](Component& c) -> void* {
                               return &((static_cast<T&>(c).*outer).*inner);
                             }});
+    return *this;
+  }
+  /// The string field just added names an operation sent to the object that reference field
+  /// RECEIVER_FIELD names; a scene file naming an operation no component there has is an error.
+  TypeBuilder& sendsTo(const char* receiverField) {
+    type_.fields.back().receiverField = receiverField;
+    return *this;
+  }
+  /// The field just added is checked by CHECK whenever a scene file sets it.
+  TypeBuilder& checkedBy(FieldCheck check) {
+    type_.fields.back().check = std::move(check);
     return *this;
   }
   TypeBuilder& op(const char* name, void (T::*fn)()) {

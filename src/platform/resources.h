@@ -1,7 +1,9 @@
 // Where the game's content lives and which resources exist. Sprites are looked up by resource
 // path under content/sprites (an .svg or .png file), sounds under content/sounds (.wav or
-// .ogg). A missing resource logs one error line naming the path (once per path) and the
-// caller shows or plays nothing.
+// .ogg) and then under the built content's sounds: the clips the build makes from their
+// recipes live beside the program (the build folder, or share/carworks/content once
+// installed), never in the checkout. A missing resource logs one error line naming the path
+// (once per path) and the caller shows or plays nothing.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +20,8 @@ class Resources {
   Resources(std::filesystem::path contentDir, Log& log);
   const std::filesystem::path& contentDir() const { return contentDir_; }
   void setContentDir(std::filesystem::path dir);
+  /// The second root, searched for sounds the content folder does not hold; empty for none.
+  void setBuiltContentDir(std::filesystem::path dir);
 
   /// Whether sprite PATH exists; the first miss logs an error naming USER's object.
   bool hasSprite(std::string_view path, std::string_view user);
@@ -27,15 +31,19 @@ class Resources {
   std::filesystem::path soundFile(std::string_view name);
 
  private:
-  std::filesystem::path locate(const std::filesystem::path& base, std::string_view path,
+  std::filesystem::path locate(const std::filesystem::path& root, const char* base,
+                               std::string_view path,
                                std::initializer_list<const char*> extensions);
 
   std::filesystem::path contentDir_;
+  std::filesystem::path builtDir_;
   Log& log_;
   std::unordered_map<std::string, std::filesystem::path> found_;
 };
 
 /// The content directory beside the executable (build tree or install), else ./content.
 std::filesystem::path defaultContentDir(const char* argv0);
+/// The built content (the generated sounds) beside the executable; empty when there is none.
+std::filesystem::path defaultBuiltContentDir(const char* argv0);
 
 }  // namespace cw

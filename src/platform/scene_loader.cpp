@@ -1,5 +1,6 @@
 #include "platform/scene_loader.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -182,6 +183,18 @@ class Checker {
     }
     const std::string path = pathOf(object, parent);
     paths_.emplace(path, ObjectId{});
+    Found& found = objects_[path];
+    found.name = object["name"].get<std::string>();
+    if (object.contains("components") && object["components"].is_array()) {
+      for (const json& c : object["components"]) {
+        const ComponentType* type = c.is_object() && c.contains("type") && c["type"].is_string()
+                                        ? registry_.find(c["type"].get<std::string>())
+                                        : nullptr;
+        if (!type) continue;
+        found.types.push_back(type);
+        found.types.insert(found.types.end(), type->required.begin(), type->required.end());
+      }
+    }
     if (object.contains("children") && object["children"].is_array()) {
       for (const json& c : object["children"])
         collectPaths(c, path);
@@ -204,7 +217,7 @@ class Checker {
       } else if (key == "components") {
         if (!v.is_array()) fail(where, "\"components\" must be a list");
         for (const json& c : v)
-          checkComponent(c, where);
+          checkComponent(c, path, where);
       } else if (key == "children") {
         if (!v.is_array()) fail(where, "\"children\" must be a list");
       } else {
@@ -217,7 +230,7 @@ class Checker {
     }
   }
 
-  void checkComponent(const json& component, const std::string& where) {
+  void checkComponent(const json& component, const std::string& path, const std::string& where) {
     if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
       fail(where, "every component needs a \"type\"");
     }
@@ -237,7 +250,38 @@ class Checker {
         fail(where, typeName + "." + it.key() + " must be " + expected(field->kind));
       }
       checkReferences(*field, it.value(), where, typeName);
+      if (!field->receiverField.empty()) checkSent(*field, component, where, typeName);
+      if (field->check) checkValue(*field, it.value(), path, where, typeName);
     }
+  }
+
+  // An operation named in a field must be one the receiving object's components have.
+  void checkSent(const FieldInfo& field, const json& component, const std::string& where,
+                 const std::string& typeName) {
+    const std::string operation = component[field.name].get<std::string>();
+    const json receiver = component.value(field.receiverField, json());
+    if (operation.empty() || !receiver.is_string()) return;  // it sends nothing
+    const std::string target = receiver.get<std::string>();
+    requireOperation(target, operation, where, typeName + "." + field.name);
+  }
+
+  void checkValue(const FieldInfo& field, const json& value, const std::string& path,
+                  const std::string& where, const std::string& typeName) {
+    View view(*this, path);
+    const std::string error = field.check(value, view);
+    if (!error.empty()) fail(where, typeName + "." + field.name + ": " + error);
+    for (const std::string& operation : view.sent)
+      requireOperation(path, operation, where, typeName + "." + field.name);
+  }
+
+  void requireOperation(const std::string& target, const std::string& operation,
+                        const std::string& where, const std::string& sender) {
+    const auto it = objects_.find(target);
+    if (it == objects_.end()) return;  // a missing object is the reference check's to report
+    for (const ComponentType* type : it->second.types) {
+      if (type->operation(operation)) return;
+    }
+    fail(where, sender + " sends '" + operation + "', which no component of '" + target + "' has");
   }
 
   void checkReferences(const FieldInfo& field, const json& v, const std::string& where,
@@ -256,8 +300,45 @@ class Checker {
     }
   }
 
+  // What the file says of one object: its name and the classes of its components (with the
+  // companions they bring).
+  struct Found {
+    std::string name;
+    std::vector<const ComponentType*> types;
+  };
+
+  // The file as a field's own check sees it, from the component's object at BASE.
+  class View : public SceneFileView {
+   public:
+    View(const Checker& checker, std::string base) : checker_(checker), base_(std::move(base)) {}
+    std::optional<std::string> objectAt(std::string_view path) const override {
+      const auto it = checker_.objects_.find(below(path));
+      if (it == checker_.objects_.end()) return std::nullopt;
+      return it->second.name;
+    }
+    bool hasComponent(std::string_view path, std::string_view typeName) const override {
+      const auto it = checker_.objects_.find(below(path));
+      if (it == checker_.objects_.end()) return false;
+      for (const ComponentType* type : it->second.types) {
+        if (type->name == typeName) return true;
+      }
+      return false;
+    }
+    void sendsToOwnObject(std::string_view name) override { sent.emplace_back(name); }
+
+    std::vector<std::string> sent;
+
+   private:
+    std::string below(std::string_view path) const {
+      return path.empty() ? base_ : base_ + "/" + std::string(path);
+    }
+    const Checker& checker_;
+    std::string base_;
+  };
+
   const ComponentRegistry& registry_;
   PathMap paths_;
+  std::map<std::string, Found, std::less<>> objects_;
 };
 
 void setField(Component& component, const FieldInfo& field, const json& v, const PathMap& paths) {
@@ -317,18 +398,28 @@ void setField(Component& component, const FieldInfo& field, const json& v, const
   }
 }
 
+// The objects as built, in the file's pre-order. The later passes walk the file in that order
+// too and take each object from here, not by its path: two siblings may share a name (a path
+// then names the first, for references), and each keeps its own components and flags.
+struct Built {
+  std::vector<ObjectId> objects;
+  std::size_t next = 0;
+  SceneObject& take(World& world) { return *world.get(objects[next++]); }
+};
+
 void buildObjects(World& world, const json& objects, SceneObject* parent,
-                  const std::string& parentPath, PathMap& paths) {
+                  const std::string& parentPath, PathMap& paths, Built& built) {
   for (const json& o : objects) {
     const std::string name = o["name"];
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     SceneObject& object = world.createObject(name, parent);
     paths.try_emplace(path, object.id());
+    built.objects.push_back(object.id());
     object.setTag(o.value("tag", ""));
     if (o.contains("position")) object.setLocalPosition(vec3(o["position"]));
     if (o.contains("rotation")) object.setLocalEulerAngles(vec3(o["rotation"]));
     if (o.contains("scale")) object.setLocalScale(vec3(o["scale"]));
-    if (o.contains("children")) buildObjects(world, o["children"], &object, path, paths);
+    if (o.contains("children")) buildObjects(world, o["children"], &object, path, paths, built);
   }
 }
 
@@ -344,12 +435,10 @@ void addMissingCompanions(SceneObject& object) {
   }
 }
 
-void buildComponents(World& world, const json& objects, const std::string& parentPath,
-                     const PathMap& paths, const ComponentRegistry& registry) {
+void buildComponents(World& world, const json& objects, const PathMap& paths,
+                     const ComponentRegistry& registry, Built& built) {
   for (const json& o : objects) {
-    const std::string name = o["name"];
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    SceneObject& object = *world.get(paths.at(path));
+    SceneObject& object = built.take(world);
     if (o.contains("components")) {
       for (const json& c : o["components"]) {
         const ComponentType& type = *registry.find(c["type"].get<std::string>());
@@ -362,18 +451,17 @@ void buildComponents(World& world, const json& objects, const std::string& paren
       }
       addMissingCompanions(object);
     }
-    if (o.contains("children")) buildComponents(world, o["children"], path, paths, registry);
+    if (o.contains("children")) buildComponents(world, o["children"], paths, registry, built);
   }
 }
 
-// Activation last, so the whole tree exists when flags flow down it.
-void applyActive(World& world, const json& objects, const std::string& parentPath,
-                 const PathMap& paths) {
+// Activation last, so the whole tree exists when flags flow down it; children first, so a
+// deactivated parent does not hide its children's own flags.
+void applyActive(World& world, const json& objects, Built& built) {
   for (const json& o : objects) {
-    const std::string name = o["name"];
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (o.contains("children")) applyActive(world, o["children"], path, paths);
-    if (!o.value("active", true)) world.get(paths.at(path))->setActive(false);
+    SceneObject& object = built.take(world);
+    if (o.contains("children")) applyActive(world, o["children"], built);
+    if (!o.value("active", true)) object.setActive(false);
   }
 }
 
@@ -397,22 +485,46 @@ std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path
     world.tweens().setSettings(settings);
     PathMap paths;
     const json& objects = (*scene)["objects"];
-    buildObjects(world, objects, nullptr, "", paths);
-    buildComponents(world, objects, "", paths, registry);
-    applyActive(world, objects, "", paths);
+    Built built;
+    buildObjects(world, objects, nullptr, "", paths, built);
+    buildComponents(world, objects, paths, registry, built);
+    built.next = 0;
+    applyActive(world, objects, built);
   });
 }
 
-std::filesystem::path sceneFile(const std::filesystem::path& contentDir, int index) {
-  if (index == kSeatsSceneIndex) return contentDir / "scenes" / "seats.json";
-  return contentDir / "scenes" / ("scene" + std::to_string(index) + ".json");
+SceneFiles& SceneFiles::add(int index, std::string file, std::string name) {
+  files_[index] = std::move(file);
+  if (!name.empty()) names_[std::move(name)] = index;
+  return *this;
 }
 
-SceneLoader fileSceneLoader(std::filesystem::path contentDir, const ComponentRegistry& registry,
-                            Log& log, std::function<void()> onBadFile) {
-  return [contentDir = std::move(contentDir), &registry, &log,
+std::filesystem::path SceneFiles::file(const std::filesystem::path& contentDir, int index) const {
+  const auto it = files_.find(index);
+  return it == files_.end() ? std::filesystem::path() : contentDir / "scenes" / it->second;
+}
+
+std::optional<int> SceneFiles::parse(std::string_view text) const {
+  if (const auto it = names_.find(text); it != names_.end()) return it->second;
+  int index = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (error != std::errc() || end != text.data() + text.size() || !files_.contains(index)) {
+    return std::nullopt;
+  }
+  return index;
+}
+
+SceneLoader fileSceneLoader(std::filesystem::path contentDir, SceneFiles scenes,
+                            const ComponentRegistry& registry, Log& log,
+                            std::function<void()> onBadFile) {
+  return [contentDir = std::move(contentDir), scenes = std::move(scenes), &registry, &log,
           onBadFile = std::move(onBadFile)](int index) -> SceneBuilder {
-    const std::filesystem::path file = sceneFile(contentDir, index);
+    const std::filesystem::path file = scenes.file(contentDir, index);
+    if (file.empty()) {
+      log.error("scene " + std::to_string(index) + ": the game has no such scene; staying in " +
+                "the current scene");
+      return {};
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
       log.error("scene " + std::to_string(index) + ": no scene file " + file.string() +

@@ -57,6 +57,8 @@ nlohmann::json dumpWorld(World& world) {
   j["time"] = world.time().time;
   j["frame"] = world.time().frame;
   j["fullScreen"] = world.fullScreen();
+  const Vec2 screen = world.backend().screenSize();
+  j["screen"] = {screen.x, screen.y};
   nlohmann::json objects = nlohmann::json::array();
   for (ObjectId id : world.roots()) {
     if (SceneObject* o = world.get(id)) objects.push_back(dumpObject(world, *o));

@@ -8,6 +8,7 @@ namespace cw {
 void UIButton::describe(TypeBuilder<UIButton>& t) {
   t.field("target", &UIButton::target)
       .field("onClick", &UIButton::onClick)
+      .sendsTo("target")
       .field("interactable", &UIButton::interactable)
       .require<BoxCollider>();
 }

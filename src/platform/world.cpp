@@ -458,6 +458,7 @@ bool World::loadSceneNow(int index) {
   unloadScene();
   build(*this);
   currentScene_ = index;
+  log_.info("scene " + std::to_string(index) + " loaded");
   awakePending();
   return true;
 }

@@ -45,9 +45,6 @@ struct Time {
   static constexpr double kFixedDeltaTime = 0.02;
 };
 
-/// Index of the seats stage, which nothing in the sequence loads.
-constexpr int kSeatsSceneIndex = 12;
-
 /// Builds a prepared scene into the world.
 using SceneBuilder = std::function<void(World&)>;
 /// Reads and checks scene INDEX and returns what builds it; empty (after logging why) when it

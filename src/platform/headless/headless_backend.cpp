@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/program_options.h"
 #include "platform/world.h"
 
 namespace cw {
@@ -58,8 +60,10 @@ void HeadlessBackend::playOneShot(const AudioClip& clip, float) {
 
 float HeadlessBackend::clipLength(const AudioClip& clip) {
   // The length of a PCM WAV file from its header; anything else counts as one second.
-  if (options_.contentDir.empty()) return 1.0f;
-  std::ifstream in(options_.contentDir / "sounds" / (clip.name + ".wav"), std::ios::binary);
+  if (!world_) return 1.0f;
+  const std::filesystem::path file = world_->resources().soundFile(clip.name);
+  if (file.extension() != ".wav") return 1.0f;
+  std::ifstream in(file, std::ios::binary);
   char header[44];
   if (!in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
       std::memcmp(header + 8, "WAVE", 4) != 0) {
@@ -137,6 +141,28 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
   return events;
+}
+
+std::variant<std::unique_ptr<Backend>, int> makeHeadlessBackend(const ProgramOptions& options,
+                                                                Log& log) {
+  auto backend = std::make_unique<HeadlessBackend>(
+      HeadlessOptions{options.screen, options.offline, options.urlFails});
+  if (options.inputFile.empty()) return backend;
+  const std::string name = options.inputFile.string();
+  std::error_code ec;
+  std::ifstream in;
+  // A folder opens as a file and reads as nothing; it is no script.
+  if (std::filesystem::is_regular_file(options.inputFile, ec)) in.open(options.inputFile);
+  if (!in.is_open()) {
+    log.error("input script " + name + ": cannot be read");
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto script = parseInputScript(text.str(), log, name);
+  if (!script) return 2;
+  backend->setScript(std::move(*script));
+  return backend;
 }
 
 }  // namespace cw

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/backend.h"
@@ -19,11 +21,12 @@ class World;
 class Log;
 
 struct HeadlessOptions {
-  Vec2 screen{1360, 768};
+  Vec2 screen = kDefaultScreen;
   bool offline = false;
   bool urlFails = false;
-  std::filesystem::path contentDir;
 };
+
+struct ProgramOptions;
 
 /// One scripted input event at a simulated time, in world coordinates.
 struct ScriptedEvent {
@@ -54,8 +57,9 @@ struct ParticleEvent {
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(HeadlessOptions options = {});
-  /// The world whose camera turns scripted world points into screen points.
-  void attach(World& world) { world_ = &world; }
+  /// The world whose camera turns scripted world points into screen points, and whose
+  /// resources find the clips.
+  void attach(World& world) override { world_ = &world; }
 
   bool nextFrame(FrameInput& frame) override;
   Vec2 screenSize() const override { return options_.screen; }
@@ -111,5 +115,11 @@ class HeadlessBackend : public Backend {
   bool fullScreen_ = false;
   bool cursorVisible_ = true;
 };
+
+/// The program's headless backend (Program's BackendSetup::make): the screen and network of
+/// OPTIONS, playing its input script; exit status 2 when the script cannot be read or is
+/// malformed (one error line).
+std::variant<std::unique_ptr<Backend>, int> makeHeadlessBackend(const ProgramOptions& options,
+                                                                Log& log);
 
 }  // namespace cw

@@ -4,7 +4,6 @@
 #include <atomic>
 
 #include "platform/camera.h"
-#include "platform/test_ad_network.h"
 
 namespace cw {
 
@@ -19,33 +18,40 @@ std::filesystem::path freshSettingsFile() {
 
 }  // namespace
 
-HeadlessGame::HeadlessGame(HeadlessGameOptions options)
-    : backend_([&] {
-        options.backend.contentDir = options.contentDir;
-        return options.backend;
-      }()),
-      contentDir_(options.contentDir) {
-  log_.setCapture(true);
-  log_.setEcho(false, false);
+HeadlessGame::HeadlessGame(HeadlessGameOptions options) {
   if (options.settingsFile.empty()) {
     tempSettings_ = freshSettingsFile();
     options.settingsFile = tempSettings_;
   }
-  settings_ = std::make_unique<StoredSettings>(options.settingsFile, log_);
-  registerPlatformComponents(registry_);
-  if (options.registerComponents) options.registerComponents(registry_);
-  world_ = std::make_unique<World>(backend_, log_, *settings_);
-  world_->resources().setContentDir(contentDir_);
-  world_->random().reseed(options.seed);
-  TestAdNetworkOptions ads;
-  ads.autoCloseSeconds = 2;
-  world_->setAdSdk(std::make_unique<TestAdNetwork>(backend_, log_, ads));
-  world_->setSceneLoader(fileSceneLoader(contentDir_, registry_, log_));
-  backend_.attach(*world_);
+  ProgramOptions run;
+  run.headless = true;
+  run.contentDir = options.contentDir;
+  run.builtContentDir = options.builtContentDir;
+  run.settingsFile = options.settingsFile;
+  run.seed = options.seed;
+  run.screen = options.backend.screen;
+  run.offline = options.backend.offline;
+  run.urlFails = options.backend.urlFails;
+  run.scene = std::nullopt;
+  run.captureLog = true;
+  run.endOnBadScene = false;
+  GameSetup game;
+  game.scenes = std::move(options.scenes);
+  game.registerComponents = std::move(options.registerComponents);
+  BackendSetup backends;
+  backends.make = [this](const ProgramOptions& o, Log& log) {
+    MadeBackend made = makeHeadlessBackend(o, log);
+    if (auto* backend = std::get_if<std::unique_ptr<Backend>>(&made)) {
+      backend_ = static_cast<HeadlessBackend*>(backend->get());
+    }
+    return made;
+  };
+  program_ = std::make_unique<Program>(std::move(run), std::move(game), std::move(backends));
+  program_->start();
 }
 
 HeadlessGame::~HeadlessGame() {
-  world_.reset();
+  program_.reset();
   if (!tempSettings_.empty()) {
     std::error_code ec;
     std::filesystem::remove(tempSettings_, ec);
@@ -53,26 +59,26 @@ HeadlessGame::~HeadlessGame() {
 }
 
 bool HeadlessGame::loadScene(int index) {
-  return world_->loadSceneNow(index);
+  return world().loadSceneNow(index);
 }
 
 bool HeadlessGame::loadFile(const std::filesystem::path& file) {
-  world_->setSceneLoader([this, file](int) -> SceneBuilder {
-    auto prepared = prepareScene(file, registry_);
+  world().setSceneLoader([this, file](int) -> SceneBuilder {
+    auto prepared = prepareScene(file, registry());
     if (auto* error = std::get_if<std::string>(&prepared)) {
-      log_.error(*error);
+      log().error(*error);
       return {};
     }
     return std::get<SceneBuilder>(std::move(prepared));
   });
-  const bool loaded = world_->loadSceneNow(0);
-  world_->setSceneLoader(fileSceneLoader(contentDir_, registry_, log_));
+  const bool loaded = world().loadSceneNow(0);
+  program_->useSceneFiles();
   return loaded;
 }
 
 void HeadlessGame::frame(double dt) {
-  backend_.setNextFrameDuration(dt);
-  if (backend_.nextFrame(input_)) world_->runFrame(input_);
+  backend_->setNextFrameDuration(dt);
+  program_->runFrame();
 }
 
 void HeadlessGame::frames(int count) {
@@ -81,14 +87,14 @@ void HeadlessGame::frames(int count) {
 }
 
 void HeadlessGame::seconds(double seconds) {
-  const double end = world_->time().time + seconds - 1e-9;
-  while (world_->time().time < end)
+  const double end = world().time().time + seconds - 1e-9;
+  while (world().time().time < end)
     frame();
 }
 
-Vec2 HeadlessGame::toScreen(Vec3 world) const {
-  const Camera* camera = world_->mainCamera();
-  return camera ? camera->worldToScreen(world) : Vec2{world.x, world.y};
+Vec2 HeadlessGame::toScreen(Vec3 at) const {
+  const Camera* camera = program_->world().mainCamera();
+  return camera ? camera->worldToScreen(at) : Vec2{at.x, at.y};
 }
 
 void Finger::queue(PointerPhase phase, Vec3 world) {

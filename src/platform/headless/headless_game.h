@@ -1,7 +1,8 @@
-// A whole game on the headless backend, for tests, benchmarks and `carworks --headless`: log,
-// stored settings, backend, world, component registry and scene loader wired together, plus a
-// Finger that taps, presses, drags and releases at world points or on named objects while time
-// advances frame by frame, as a child's finger would.
+// A whole game on the headless backend, for tests and benchmarks: the program runner (log,
+// stored settings, backend, world, component registry and scene loader wired as for
+// `carworks --headless`) with no first scene and no time limit, plus a Finger that taps,
+// presses, drags and releases at world points or on named objects while time advances frame
+// by frame, as a child's finger would.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/program.h"
 #include "platform/scene_loader.h"
 #include "platform/settings.h"
 #include "platform/world.h"
@@ -19,13 +21,18 @@
 namespace cw {
 
 struct HeadlessGameOptions {
+  /// Empty: the content beside the program.
   std::filesystem::path contentDir;
+  /// The sounds the build made; empty: those beside the program.
+  std::filesystem::path builtContentDir;
   /// Empty: a fresh temporary file, removed with the game.
   std::filesystem::path settingsFile;
   HeadlessOptions backend;
   std::uint64_t seed = 1;
   /// Registers the component classes beyond the engine's own (the game's).
   std::function<void(ComponentRegistry&)> registerComponents;
+  /// The scene files loadScene reads (the game's).
+  SceneFiles scenes;
 };
 
 class HeadlessGame;
@@ -61,11 +68,11 @@ class HeadlessGame {
   explicit HeadlessGame(HeadlessGameOptions options);
   ~HeadlessGame();
 
-  World& world() { return *world_; }
-  HeadlessBackend& backend() { return backend_; }
-  Log& log() { return log_; }
-  StoredSettings& settings() { return *settings_; }
-  const ComponentRegistry& registry() const { return registry_; }
+  World& world() { return program_->world(); }
+  HeadlessBackend& backend() { return *backend_; }
+  Log& log() { return program_->log(); }
+  StoredSettings& settings() { return program_->settings(); }
+  const ComponentRegistry& registry() const { return program_->registry(); }
 
   /// Loads scene INDEX from the content at once; false when it failed (see the log).
   bool loadScene(int index);
@@ -80,19 +87,14 @@ class HeadlessGame {
 
   Finger finger(int id = -1) { return Finger(*this, id); }
   /// The active object of this name; nullptr when none.
-  SceneObject* find(std::string_view name) { return world_->find(name); }
+  SceneObject* find(std::string_view name) { return program_->world().find(name); }
   /// Screen point of a world point, through the main camera.
   Vec2 toScreen(Vec3 world) const;
 
  private:
-  Log log_;
   std::filesystem::path tempSettings_;
-  std::unique_ptr<StoredSettings> settings_;
-  HeadlessBackend backend_;
-  ComponentRegistry registry_;
-  std::unique_ptr<World> world_;
-  FrameInput input_;
-  std::filesystem::path contentDir_;
+  std::unique_ptr<Program> program_;
+  HeadlessBackend* backend_ = nullptr;
 };
 
 }  // namespace cw

@@ -72,6 +72,7 @@ class SdlBackend final : public Backend {
         scene_(renderer, resources_, log),
         sound_(resources_, log, options.mute),
         playerFullScreen_(options.fullscreen) {
+    resources_.setBuiltContentDir(options.builtContentDir);
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();

@@ -21,8 +21,10 @@ struct SdlOptions {
   bool fullscreen = false;
   bool mute = false;     // never opens the audio device
   bool offline = false;  // the network always reads as unreachable
-  int width = 1360;
-  int height = 768;
+  int width = static_cast<int>(kDefaultScreen.x);
+  int height = static_cast<int>(kDefaultScreen.y);
+  /// The built content (the generated sounds), searched after contentDir; empty for none.
+  std::filesystem::path builtContentDir{};
 };
 
 /// The windowed backend, or nullptr and a plain one-line reason in *ERROR when no window can
@@ -34,7 +36,8 @@ std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options, Log& log, s
 class Screenshots {
  public:
   Screenshots(std::filesystem::path dir, std::filesystem::path contentDir, Log& log,
-              int width = 1360, int height = 768);
+              int width = static_cast<int>(kDefaultScreen.x),
+              int height = static_cast<int>(kDefaultScreen.y));
   Screenshots(const Screenshots&) = delete;
   Screenshots& operator=(const Screenshots&) = delete;
   ~Screenshots();
