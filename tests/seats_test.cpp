@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
@@ -31,6 +32,8 @@ constexpr Color kHidden{1, 1, 1, 0};
 constexpr Vec3 kWorkSpot{1.83f, -2.9f, 1};
 constexpr Vec3 kHammerSpot{2.96f, -3.16f, 1};
 constexpr Vec3 kMachineSpot{3.29f, -1.29f, 1};
+// What the stage writes, each once, in this order.
+const std::vector<std::string> kStageLines{"no part", "no screw", "screw fixing done", "scene end"};
 
 std::string part(int k) {
   return steps::numbered("part", k);
@@ -234,6 +237,15 @@ class SeatsTest : public ::testing::Test {
       }
     }
     return clip;
+  }
+  /// The stage's own log lines among the engine's, as they came.
+  std::vector<std::string> stageLines() {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(LogLevel::Info)) {
+      if (std::find(kStageLines.begin(), kStageLines.end(), line) != kStageLines.end())
+        out.push_back(line);
+    }
+    return out;
   }
   int played(std::string_view effect) {
     return static_cast<int>(
@@ -617,14 +629,7 @@ TEST_F(SeatsTest, TheWholeStageEndsAfterTheFourthSeatAndASecondVisitScrewsFromTh
   game.seconds(10);
   EXPECT_EQ(hand.stage().finalSeatCount, kSeatCount + 1) << "nothing more happens";
 
-  // The stage's own lines, each once and in order, among the engine's.
-  const std::vector<std::string> expected{"no part", "no screw", "screw fixing done", "scene end"};
-  std::vector<std::string> stageLines;
-  for (const std::string& line : lines(LogLevel::Info)) {
-    if (std::find(expected.begin(), expected.end(), line) != expected.end())
-      stageLines.push_back(line);
-  }
-  EXPECT_EQ(stageLines, expected);
+  EXPECT_EQ(stageLines(), kStageLines);
   EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error).front();
 
   // The screw counter outlives the scene at 17; a second visit in the same run starts it anew.
@@ -639,6 +644,28 @@ TEST_F(SeatsTest, TheWholeStageEndsAfterTheFourthSeatAndASecondVisitScrewsFromTh
   ASSERT_TRUE(hand.waitUntil([&] { return Hand::machineHanded(object(kMachine)); }));
   EXPECT_EQ(InteriorSeats::screwCheck, 1);
   EXPECT_TRUE(hand.armed(1));
+}
+
+TEST_F(SeatsTest, TheAutoplayPlayerFitsEveryPartAndThenWaitsAsThereIsNoWayOn) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  Autoplay player(game.world());
+  const auto play = [&](double seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      FrameInput input;
+      player.feed(input);
+      for (const PointerEvent& e : input.pointer)
+        game.backend().pushPointer(e);
+      game.frame();
+    }
+  };
+  for (int s = 0; s < 600 && !game.log().contains("scene end"); ++s)
+    play(1);
+  play(10);
+  EXPECT_EQ(stageLines(), kStageLines);
+  EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error).front();
+  EXPECT_TRUE(near(object("grid").position(), {10, -0.46f, 1}));
+  for (int k = kFirstSeat; k < kFirstSeat + kSeatCount; ++k)
+    EXPECT_EQ(colour(part(k) + "a"), kShown) << part(k);
 }
 
 }  // namespace

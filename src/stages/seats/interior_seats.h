@@ -32,7 +32,7 @@ class InteriorSeats : public Component {
   int gridBtnCount = 0;  // grid items lit by activeBtns (1 .. 3)
   // Set in the scene: the four screw sets, inactive until the taps on item 4.
   ObjectId set1, set2, set3, set4;
-  int toolBtnCount = 0;   // parts handed over so far
+  int toolBtnCount = 0;   // parts arrived so far (the first rod again after each tap on item 4)
   int steelRodCount = 3;  // the last rod brought in (4 .. 7)
   int screwCount = 0;     // taps on item 4 (screw sets 1 .. 4)
   ObjectId hammerHit;     // the knocking hammer, until stophamme
