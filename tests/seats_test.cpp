@@ -544,6 +544,7 @@ TEST_P(SeatsRodTest, EachRodIsBroughtKnockedInAndScrewedDownWithItsOwnFourScrews
   EXPECT_TRUE(near(machine.position(), {3.29f, -5, 1}));
   EXPECT_EQ(game.log().contains("screw fixing done"), last);
   EXPECT_FALSE(Hand::lit(object(item(last ? 3 : 5))));
+  EXPECT_TRUE(wiggling(item(last ? 5 : 3))) << "a lit item wiggles again";
   EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error).front();
 }
 
