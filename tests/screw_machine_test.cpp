@@ -175,6 +175,27 @@ TEST_F(ScrewMachineTest, InTheWheelsTheMachineKeepsItsThrobOnlyTheWobblerIsStill
   finger.release();
 }
 
+TEST_F(ScrewMachineTest, AStoppedWobbleGoesOnAtTheNextScrew) {
+  handOver();
+  bringTipTo(object("screw1").position());
+  finger.release();
+  game.seconds(0.1);
+  stopWobble(*object("Interior").getComponent<MachineStageStub>(), "machine");
+  EXPECT_EQ(machine().localEulerAngles(), (Vec3{0, 0, 0}));
+  EXPECT_FALSE(machine().getComponent<machine_rotate>()->enabled());
+  game.seconds(0.3);
+  EXPECT_EQ(machine().localEulerAngles(), (Vec3{0, 0, 0})) << "still";
+
+  machine().setPosition(kWorkSpot);
+  handOver();
+  bringTipTo(object("screw2").position());
+  ASSERT_EQ(stops("InteriorSeats"), 1);
+  const float before = machine().localEulerRaw().z;
+  game.frames(3);
+  EXPECT_NE(machine().localEulerRaw().z, before) << "the second screw wobbles it again";
+  finger.release();
+}
+
 // ---- Held and let go ------------------------------------------------------------------------
 
 TEST_F(ScrewMachineTest, ReleasedAwayTheMachineJumpsBackAtOnceAndThrobsFromTheStart) {

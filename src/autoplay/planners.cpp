@@ -13,6 +13,8 @@ struct ScenePlanner {
   Planner planner;
 };
 
+// One row a scene, so that each stage adds its own line.
+// clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
@@ -22,6 +24,7 @@ constexpr ScenePlanner kPlanners[] = {
     // Outside the sequence: reached only by --scene seats.
     {SceneIndex::Seats, planSeats},
 };
+// clang-format on
 
 }  // namespace
 

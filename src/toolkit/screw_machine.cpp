@@ -93,6 +93,14 @@ bool seatMachine(Component& trigger, const MachineStage& stage) {
   return true;
 }
 
+void stopWobble(const Component& caller, const char* wobbler) {
+  SceneObject* o = findObject(caller, wobbler);
+  if (!o) return;
+  caller.world().tweens().hashPause(*o);
+  o->setLocalEulerAngles({0, 0, 0});
+  if (auto* wobble = componentOf<machine_rotate>(caller, o)) wobble->setEnabled(false);
+}
+
 // ---- machine_drag -------------------------------------------------------------------------------
 
 void machine_drag::start() {

@@ -13,8 +13,8 @@
 // machine has arrived at its work spot the controller adds machine_drag to "machine" and calls
 // placeMachineGrip; the handle remembers that spot, and a screw armed by then fires only while
 // the handle is there. When the tip meets a screw the machine is seated and the controller's
-// object is sent the row's operation ("stopMachine"), which plays the machine sound, waits,
-// pauses the wobbler's hash tweens, zeroes its rotation and disables machine_rotate. The seats'
+// object is sent the row's operation ("stopMachine"), which plays the machine sound, waits and
+// calls stopWobble. The seats'
 // and wheels' current screw numbers (InteriorSeats::screwCheck, TireFix::screwCount) are the
 // counters of MachineScrews, which the handle reads to light their arrows; a controller binds its
 // own name to them: `static inline int& screwCheck = MachineScrews::screwCheck;`.
@@ -126,6 +126,10 @@ bool machineHeld(const Component& caller);
 /// and the controller is sent the operation. False, doing nothing, when the player has not got
 /// the machine. Missing content costs an error line and that part of the step.
 bool seatMachine(Component& trigger, const MachineStage& stage);
+
+/// The end of a screwing, for the controllers: WOBBLER's hash tweens paused, its turn back to
+/// (0, 0, 0), its machine_rotate disabled; the next seating lets it go on from there.
+void stopWobble(const Component& caller, const char* wobbler);
 
 /// The drag handle of the machine. It remembers the work spot it started at, stops the throb
 /// and lights the current stage's arrow while held, follows the finger at depth 0 with its grip

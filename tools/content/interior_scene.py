@@ -68,9 +68,9 @@ PARTS = {
     4: ("frontseat", 0.2, 0.1, 1.4, 2.2),
     5: ("backseat", -2.6, 0.1, 2.0, 2.2),
     6: ("gearstick", 1.3, -0.55, 0.4, 0.9),
-    7: ("fronthead", -0.25, 1.6, 0.8, 0.5),
-    8: ("backhead", -3.1, 1.6, 0.9, 0.5),
-    9: ("speaker", -4.35, 1.0, 1.2, 0.5),
+    7: ("fronthead", -0.08, 1.38, 0.8, 0.5),
+    8: ("backhead", -3.11, 1.38, 0.9, 0.5),
+    9: ("speaker", -4.35, 0.6, 1.2, 0.5),
     10: ("mirror", 1.2, 2.35, 0.7, 0.3),
     11: ("pedals", 2.2, -0.7, 0.6, 0.6),
 }
@@ -78,7 +78,7 @@ GRID_SPOT = (2.73, -2.04)        # where grid parts wait (Interior's table)
 LATER_SPOT = (2.7, -2.98)        # where the later parts wait
 PART_START_Y = -6                # below the work spots, out of sight
 
-SCREW = (2.6, 1.0)               # on the dashboard, clear of the machine's way up at x 1.33
+SCREW = (2.45, 0.95)             # on the dashboard, clear of the machine's way up at x 1.33
 BOLT = (-3.12, -0.19)            # on the back seat, where the fixed wrench's jaw goes
 DOT1 = (4.3, 0)                  # inside the tube's window
 GLUE_END = (1.3, 0)
@@ -93,10 +93,10 @@ def part_body(k):
                 line("M 8,84 L 8,34 Q 10,8 50,8 L 190,8 Q 212,8 212,30 L 212,84 Z", OUTLINE, 6,
                      "url(#g)")
                 + line("M 26,22 H 190", "#6d8592", 6)
-                + circle(64, 50, 20, "#e3f2fd", OUTLINE, 5) + circle(112, 50, 20, "#e3f2fd", OUTLINE, 5)
-                + line("M 64,50 L 74,38 M 112,50 L 100,40", "#ef476f", 5)
-                + rect(146, 36, 52, 16, 8, "#78909c", OUTLINE, 4)
-                + rect(146, 58, 52, 16, 8, "#78909c", OUTLINE, 4))
+                + circle(88, 50, 18, "#e3f2fd", OUTLINE, 5) + circle(132, 50, 18, "#e3f2fd", OUTLINE, 5)
+                + line("M 88,50 L 97,39 M 132,50 L 121,40", "#ef476f", 5)
+                + rect(160, 36, 42, 16, 8, "#78909c", OUTLINE, 4)
+                + rect(160, 58, 42, 16, 8, "#78909c", OUTLINE, 4))
     if what == "steering":
         return ("", circle(50, 50, 40, "none", OUTLINE, 18) + circle(50, 50, 40, "none", "#37474f", 10)
                 + line("M 14,50 H 86 M 50,50 V 88", OUTLINE, 14) + line("M 14,50 H 86 M 50,50 V 88", "#546e7a", 7)
@@ -224,7 +224,7 @@ def tool_button_picture(icon):
                + icon, shade("g", "#ffe08a", "#f0b429"))
 
 
-MACHINE_ICON = ('<g transform="translate(24 30) scale(0.42)">\n'
+MACHINE_ICON = ('<g transform="translate(30 30) scale(0.34)">\n'
                 + line("M 66,92 L 150,92 L 156,240 Q 156,248 148,248 L 82,248 Q 72,248 70,238 Z", OUTLINE, 10, "#37474f")
                 + rect(54, 18, 160, 78, 28, "#118ab2", OUTLINE, 10)
                 + line("M 6,55 L 54,55", OUTLINE, 18) + "</g>\n")
@@ -255,6 +255,14 @@ BACKDROP_PICTURE = svg(1360, 768, (
     'stroke-linecap="round"/>\n'
     '<rect x="560" y="130" width="40" height="180" rx="14" fill="#c2d0d8"/>\n'
     '<rect x="110" y="300" width="1080" height="18" fill="#c2d0d8"/>\n'
+    # Inside: the door trims with their armrests and handles, and the carpet.
+    '<rect x="160" y="334" width="384" height="130" rx="26" fill="#c9d6dd"/>\n'
+    '<rect x="616" y="334" width="420" height="130" rx="26" fill="#c9d6dd"/>\n'
+    '<rect x="200" y="372" width="300" height="18" rx="9" fill="#bccad2"/>\n'
+    '<rect x="656" y="372" width="330" height="18" rx="9" fill="#bccad2"/>\n'
+    '<rect x="470" y="346" width="44" height="12" rx="6" fill="#b0bfc8"/>\n'
+    '<rect x="960" y="346" width="44" height="12" rx="6" fill="#b0bfc8"/>\n'
+    '<rect x="120" y="466" width="1060" height="26" rx="10" fill="#aebdc6"/>\n'
     '<rect x="96" y="488" width="1110" height="44" rx="20" fill="#b4c3cc"/>\n'
     '<circle cx="340" cy="548" r="70" fill="#9fb0ba"/><circle cx="340" cy="548" r="30" fill="#c6d3da"/>\n'
     '<circle cx="1000" cy="548" r="70" fill="#9fb0ba"/><circle cx="1000" cy="548" r="30" fill="#c6d3da"/>\n'

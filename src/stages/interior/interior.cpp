@@ -165,12 +165,8 @@ Sequence Interior::stopScrewing() {
   steps::cheer(*this);
   steps::playParticles(*this, "task");
   SoundManager::EndLoop(*this);
-  SceneObject* machine = named(kMachine);
-  if (!machine) co_return;
-  world().tweens().hashPause(*machine);
-  machine->setLocalEulerAngles({0, 0, 0});
-  if (auto* wobble = componentOf<machine_rotate>(*this, machine)) wobble->setEnabled(false);
-  steps::play(*this, machine, kMachineOut, "showMachine");
+  stopWobble(*this, kMachine);
+  steps::play(*this, named(kMachine), kMachineOut, "showMachine");
 }
 
 // ---- The glue ----------------------------------------------------------------------------------
@@ -184,9 +180,10 @@ void Interior::dragGlue() {
 
 void Interior::move_glue(SceneObject& glue) {
   steps::playParticles(*this, "gluepar");
-  SceneObject* dot = findObject(*this, steps::numbered("dot", dotCount));
-  if (!dot) return;
-  const Row hop{Motion::Move, dot->position(), kGlueHopSeconds, 0, Ease::Linear};
+  // A missing dot (its error line names it) is waited out where the tube is, so the run ends.
+  const SceneObject* dot = findObject(*this, steps::numbered("dot", dotCount));
+  const Row hop{Motion::Move, dot ? dot->position() : glue.position(), kGlueHopSeconds, 0,
+                Ease::Linear};
   steps::play(*this, &glue, hop, [this, id = glue.id()] {
     SceneObject* tube = world().get(id);
     if (!tube) return;

@@ -20,8 +20,14 @@ using steps::Row;
 // The place of a part swells back to full size as it shows; the machine button throbs.
 constexpr Row kPlaceSwells{Motion::Scale, {1, 1, 1}, 1, 0, Ease::OutElastic};
 constexpr Row kMachineBtnLit{Motion::Colour, steps::kShown, 0.5f};
-constexpr Row kMachineBtnThrob{Motion::Scale, {0.8f, 0.8f, 1},  0.5f, 0, Ease::OutSine,
-                               kForever,      LoopType::Restart};
+constexpr Row kMachineBtnThrob{
+    .motion = Motion::Scale,
+    .to = {0.8f, 0.8f, 1},
+    .time = 0.5f,
+    .ease = Ease::OutSine,
+    .loops = kForever,
+    .loopType = LoopType::Restart,
+};
 
 // The tube lies tilted on the glue line, its nozzle down; the wrench sits on the back seat
 // under what the content draws above order 6.
@@ -78,7 +84,8 @@ void interior_drag::onPress() {
 void interior_drag::onDrag() {
   grip.follow(*this, 0);
   SceneObject& held = object();
-  if (isPart()) place_sprites(held.name(), held.name() + "a");
+  // A missing place was named once, at the press; not again every frame of the drag.
+  if (isPart() && find(held.name() + "a")) place_sprites(held.name(), held.name() + "a");
   if (held.name() == "glue" && kGlueWindow.holds(held.position())) fixGlue();
   if (held.name() == "wrench" && kWrenchWindow.holds(held.position())) fixWrench();
   grip.ActionMoveEvent.raise();
