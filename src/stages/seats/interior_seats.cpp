@@ -271,12 +271,8 @@ Sequence InteriorSeats::stopScrewing() {
   steps::cheer(*this);
   steps::playParticles(*this, "task");
   SoundManager::EndLoop(*this);
-  SceneObject* machine = named(kMachine);
-  if (!machine) co_return;
-  world().tweens().hashPause(*machine);
-  machine->setLocalEulerAngles({0, 0, 0});
-  if (auto* wobble = componentOf<machine_rotate>(*this, machine)) wobble->setEnabled(false);
-  steps::play(*this, machine, kMachineIn, "dragMachine");
+  stopWobble(*this, kMachine);
+  steps::play(*this, named(kMachine), kMachineIn, "dragMachine");
 }
 
 // ---- The seats and the end ---------------------------------------------------------------------
