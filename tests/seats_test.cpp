@@ -311,6 +311,85 @@ TEST_F(SeatsTest, ItemsOneAndTwoBringTheBeamsAndTheTunnelFollowsTheSecondByItsel
   EXPECT_EQ(hand.stage().gridBtnCount, 3);
 }
 
+struct OddNumberCase {
+  const char* operation;
+  int number;
+  const char* missing;  // the error line names it
+};
+
+void PrintTo(const OddNumberCase& c, std::ostream* os) {
+  *os << c.operation << " " << c.number;
+}
+
+class SeatsOddNumberTest : public SeatsTest, public ::testing::WithParamInterface<OddNumberCase> {};
+
+TEST_P(SeatsOddNumberTest, ANumberWithoutAButtonOnlyGivesFeedbackAndBringsNothing) {
+  const OddNumberCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start());
+  game.seconds(2);
+  game.world().send(object("InteriorSeats"), c.operation, c.number);
+  game.seconds(1);
+  EXPECT_EQ(played("hit1"), 1);
+  const auto errors = lines(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.front().find(c.missing), std::string::npos) << errors.front();
+  for (const char* thing : {"part1", "part4", "part8", "hammer", "machine"})
+    EXPECT_LT(object(thing).position().y, -4.5f) << thing;
+  EXPECT_EQ(hand.stage().toolBtnCount, 0);
+  EXPECT_EQ(GameManager::Instance().hammerCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridAndTools, SeatsOddNumberTest,
+                         ::testing::Values(OddNumberCase{"gridBtns", 0, "'item0'"},
+                                           OddNumberCase{"gridBtns", 6, "'item6'"},
+                                           OddNumberCase{"toolBtns", 3, "'btn3'"}));
+
+// ---- The scene's layout -----------------------------------------------------------------------
+
+TEST_F(SeatsTest, TheSceneKeepsPlacesOffTheWorkSpotsRodsUnderTheHammerAndScrewsOffTheTip) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (int k = 1; k < kFirstSeat + kSeatCount; ++k) {
+    const SceneObject& place = object(part(k) + "a");
+    const Vec3 at = place.position();
+    const Vec3 spot = k == 3 ? Vec3{2.22f, -1.7f, 1} : kWorkSpot;
+    EXPECT_TRUE(std::fabs(at.x - spot.x) >= 1 || std::fabs(at.y - spot.y) >= 1)
+        << part(k) << " would be placed at the first touch";
+    EXPECT_LT(place.getComponent<SpriteRenderer>()->sortingOrder, 30)
+        << "the knocking hammer is drawn at 30, over the car";
+    EXPECT_EQ(place.getComponent<SpriteRenderer>()->color, kHidden) << part(k) << "a";
+    EXPECT_EQ(object(part(k)).compareTag("parts"), true) << part(k);
+    EXPECT_LT(object(part(k)).position().y, -4.5f) << part(k) << " waits out of sight";
+  }
+  for (int k = 12; k <= 15; ++k)
+    EXPECT_EQ(game.find(part(k)), nullptr) << "no " << part(k) << ", in any form";
+  EXPECT_FALSE(object("hammer").compareTag("parts"));
+
+  const InteriorSeats& seats = hand.stage();
+  const ObjectId sets[kRodCount] = {seats.set1, seats.set2, seats.set3, seats.set4};
+  for (int rod = 1; rod <= kRodCount; ++rod) {
+    const Vec3 fixed = hammerWindowOf(rod)->fixedAt;
+    const Vec3 place = object(part(kFirstRod - 1 + rod) + "a").position();
+    EXPECT_TRUE(near({place.x, place.y, 0}, fixed)) << "rod " << rod << " lies under the head";
+    const SceneObject* set = game.world().get(sets[rod - 1]);
+    ASSERT_NE(set, nullptr) << "set " << rod;
+    EXPECT_FALSE(set->activeSelf()) << "set " << rod;
+    for (int i = 0; i < kScrewsPerRod; ++i) {
+      const int c = kScrewsPerRod * (rod - 1) + i + 1;
+      const SceneObject& screw = *set->child(i);
+      EXPECT_EQ(screw.name(), steps::numbered("screw", c));
+      EXPECT_TRUE(screw.compareTag("screws"));
+      EXPECT_FALSE(Hand::armed(screw)) << screw.name();
+      EXPECT_EQ(screw.child(1)->getComponent<SpriteRenderer>()->color, kHidden) << screw.name();
+      // The tip (0.2 across) waits at the machine's work spot for every screw.
+      const Vec3 size = screw.getComponent<BoxCollider>()->size;
+      const Vec3 at = screw.position();
+      EXPECT_TRUE(std::fabs(at.x - kMachineSpot.x) >= 0.5f + 0.1f + size.x / 2 ||
+                  std::fabs(at.y - kMachineSpot.y) >= 0.5f + 0.1f + size.y / 2)
+          << screw.name() << " is within reach of the waiting tip";
+    }
+  }
+}
+
 // ---- A part in the hand ---------------------------------------------------------------------
 
 struct DropCase {
