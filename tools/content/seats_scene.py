@@ -145,7 +145,7 @@ def item_picture(k):
 # 160 x 90 px, seen from the side: the head at the left, its face down, the handle to the right.
 # The origin is the middle of the face (px 31, 84), which is set down on the rod; the picture
 # lies above it, as the hammer's work spot is near the bottom of the view.
-HAMMER_SIZE = (1.6, 0.9)
+HAMMER_SIZE = (1.9, 1.07)
 HAMMER_PIVOT = (31 / 160, 1 - 84 / 90)
 HAMMER_PICTURE = svg(160, 90, (
     rect(50, 30, 104, 20, 10, "#f78c6b")
