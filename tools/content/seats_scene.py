@@ -30,9 +30,9 @@ def sprite(image, size, order, pivot=None, color=None):
 
 # ---- Where things are ---------------------------------------------------------------------------
 #
-# The hammer is set down for rod n at these spots (InteriorSeats' table); each rod's place, its
-# screw set and its seat lie there, so the right-hand seats stand at x 0.66 and the left-hand ones
-# near -2.5, and the tunnel runs between them.
+# The hammer is set down for rod n at these spots (interiorseats_drag's table); each rod's place,
+# its screw set and its seat lie there, so the right-hand seats stand at x 0.66 and the left-hand
+# ones near -2.5, and the tunnel runs between them.
 ROD_SPOTS = [(0.66, -0.33), (-2.5, -0.2), (0.66, -2.04), (-2.57, -2.04)]
 CENTRE_X = -0.94                 # the car's middle, between the seat columns
 WORK_SPOT = (1.83, -2.9)         # where every part waits, but the tunnel
@@ -77,7 +77,8 @@ def beam_body(w, h, top, bottom):
 def tunnel_body(w, h):
     ribs = "".join(line("M 14,%d H %d" % (y, w - 14), "#78909c", 4) for y in range(50, h - 30, 50))
     return (shade("g", "#b0bec5", "#78909c"),
-            rect(5, 5, w - 10, h - 10, 18, "url(#g)") + line("M 16,20 V %d" % (h - 20), "#dfe6e9", 5)
+            rect(5, 5, w - 10, h - 10, 18, "url(#g)")
+            + line("M 16,20 V %d" % (h - 20), "#dfe6e9", 5)
             + ribs)
 
 
@@ -85,7 +86,8 @@ def rod_body(w, h):
     holes = "".join(circle(r4((dx + ROD_SIZE[0] / 2) * 100), h / 2, 5, OUTLINE, OUTLINE, 1)
                     for dx in SCREW_XS)
     return (shade("g", "#eceff1", "#90a4ae"),
-            rect(4, 4, w - 8, h - 8, (h - 8) / 2, "url(#g)") + line("M 16,9 H %d" % (w - 16), "#ffffff", 3)
+            rect(4, 4, w - 8, h - 8, (h - 8) / 2, "url(#g)")
+            + line("M 16,9 H %d" % (w - 16), "#ffffff", 3)
             + holes)
 
 
@@ -93,15 +95,15 @@ def seat_body(w, h):
     """A seat seen from above, its front to the top: cushion, backrest, headrest."""
     return (shade("g", "#f58aa5", "#d13a62"),
             rect(12, 6, w - 24, 100, 28, "url(#g)")
-            + line("M 40,30 H %d M 40,56 H %d M 40,82 H %d" % (w - 40, w - 40, w - 40), "#ffd3de", 4)
+            + line("M 40,30 H %d M 40,56 H %d M 40,82 H %d" % ((w - 40,) * 3), "#ffd3de", 4)
             + rect(6, 92, w - 12, h - 98, 24, "#b82e55")
             + line("M 26,102 Q 40,96 60,96", "#f58aa5", 5)
             + rect(w / 2 - 32, 112, 64, 30, 12, "#f58aa5", OUTLINE, 5))
 
 
 BODIES = {"frontbeam": lambda w, h: beam_body(w, h, "#4fb3d8", "#0d6f93"),
-          "rearbeam": lambda w, h: beam_body(w, h, "#c39bf0", "#7b3fc9"), "tunnel": tunnel_body, "rod": rod_body,
-          "seat": seat_body}
+          "rearbeam": lambda w, h: beam_body(w, h, "#c39bf0", "#7b3fc9"),
+          "tunnel": tunnel_body, "rod": rod_body, "seat": seat_body}
 
 
 def px(units):
@@ -130,7 +132,7 @@ def item_picture(k):
     """Grid item K: what it brings, drawn small (item 4 brings screws)."""
     if k == 4:
         heads = "".join(circle(x, 50, 12, "#cfd8dc", OUTLINE, 5)
-                        + line("M %d,42 L %d,58 M %d,42 L %d,58" % (x - 8, x + 8, x + 8, x - 8), OUTLINE, 4)
+                        + line("M %d,42 l 16,16 M %d,42 l -16,16" % (x - 8, x + 8), OUTLINE, 4)
                         for x in (30, 57, 84, 111))
         return svg(140, 100, rect(5, 5, 130, 90, 18, "#ffffff", OUTLINE, 6)
                    + line("M 22,16 H 118", "#e3f2fd", 6) + heads)
@@ -182,8 +184,9 @@ def backdrop_picture():
             bx, by = world_px(x + end * (ROD_SIZE[0] / 2 + 0.05), y)
             brackets += '<rect x="%s" y="%s" width="16" height="34" rx="6" fill="#8fa2ad"/>\n' % (
                 r4(bx - 8), r4(by - 17))
-    ribs = "".join('<path d="M %s,%s H %s" stroke="#aab9c2" stroke-width="6" stroke-linecap="round"/>\n'
-                   % (cl + 30, y, cr - 30) for y in range(int(ct) + 60, int(cb) - 20, 70))
+    ribs = "".join('<path d="M %s,%s H %s" stroke="#aab9c2" stroke-width="6" '
+                   'stroke-linecap="round"/>\n' % (cl + 30, y, cr - 30)
+                   for y in range(int(ct) + 60, int(cb) - 20, 70))
     return svg(1360, 768, (
         '<rect x="0" y="0" width="1360" height="768" fill="#e3edf2"/>\n'
         + "".join('<path d="M %d,0 V 768" stroke="#d6e2e8" stroke-width="4"/>\n' % x
@@ -207,8 +210,8 @@ def backdrop_picture():
         % (cl, ct, cr - cl, cb - ct)
         + ribs + brackets
         # The doors' seams and handles on the sides.
-        + "".join('<path d="M %s,%s V %s" stroke="#b8c9d3" stroke-width="6"/>\n' % (x, ct + 10, cb - 10)
-                  for x in (bl + 22, br - 22))
+        + "".join('<path d="M %s,%s V %s" stroke="#b8c9d3" stroke-width="6"/>\n'
+                  % (x, ct + 10, cb - 10) for x in (bl + 22, br - 22))
         + "".join('<rect x="%s" y="%s" width="12" height="44" rx="6" fill="#aebfca"/>\n' % (x, y)
                   for x in (bl + 4, br - 16) for y in (260, 470))))
 
