@@ -109,12 +109,14 @@ void InteriorSeats::gridBtns(int num) {
       bringPart(part(num), true);
       break;
     case 3: {
+      // The log says "no part" at the last rod, which still comes.
       const int r = ++steelRodCount;
       if (r >= kFirstRod + kRodCount - 1) log().info("no part");
       bringPart(part(r), true);
       break;
     }
     case 4: {
+      // And "no screw" at the last set, which still shows.
       const int s = ++screwCount;
       if (s >= kRodCount) log().info("no screw");
       if (s <= kRodCount) showScrewSet(s);
