@@ -446,7 +446,7 @@ TEST_F(SeatsTest, APartLetGoGoesBackToWhereThatPressFoundIt) {
   // Somewhere else than where it came to, as a tidier content could leave it.
   const Vec3 elsewhere{1.5f, -2.4f, 1};
   beam.setPosition(elsewhere);
-  hand.carry(beam, {-3, -1, 0});
+  hand.carry(beam, elsewhere + Vec3{0.3f, 0.2f, -1});
   EXPECT_TRUE(near(beam.position(), elsewhere));
   EXPECT_TRUE(Hand::handed(beam));
 }
