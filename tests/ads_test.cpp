@@ -3,6 +3,8 @@
 // link) and what the player sees (banner, interstitial taking the input, rewarded countdown).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <optional>
 
@@ -128,39 +130,53 @@ TEST(AdsTest, AFailedStartLetsTheNextCallTryAgain) {
   EXPECT_EQ(run.network->initializeCalls(), 2);
 }
 
-TEST(AdsTest, OfflineTheInterstitialUnitsRotateOneFailurePerFrame) {
+TEST(AdsTest, OfflineTheInterstitialUnitsRotateWithWaitsThatDoubleUpToAMinute) {
   AdsRun run;
   run.game.backend().setOffline(true);
-  run.startAds();  // the first loads go out here
-  for (int frame = 1; frame <= 4; ++frame)
+  run.startAds();  // the first loads go out here, each fails in the next frame
+  // Each failure waits 1, 2, 4 ... s before the next unit's load: no recursion, no spinning.
+  std::vector<double> loads;
+  std::size_t seen = run.units(AdKind::Interstitial).size();
+  for (int frame = 0; frame < 60 * 20; ++frame) {
     run.game.frame();
-  // Each failure starts the next unit's load, answered in a later frame: no recursion.
+    const std::size_t now = run.units(AdKind::Interstitial).size();
+    if (now != seen) loads.push_back(run.game.world().time().time);
+    seen = now;
+  }
   EXPECT_EQ(run.units(AdKind::Interstitial),
             (std::vector<std::string>{kUnitA, kUnitB, kUnitC, kUnitA, kUnitB}));
+  ASSERT_EQ(loads.size(), 4u);
+  for (std::size_t i = 1; i < loads.size(); ++i) {
+    EXPECT_NEAR(loads[i] - loads[i - 1], std::pow(2.0, i), 2.0 / 60) << "wait " << i;
+  }
   EXPECT_EQ(run.lines("HandleInterstitialFailedToLoad event received with message: network "
                       "unreachable (test ads)"),
-            4);
-  EXPECT_EQ(run.service().interstitialCounter, 1);
+            5)
+      << "one line a failure, the fifth load's too";
 }
 
-TEST(AdsTest, OfflineRetriesKeepOneAdObjectOfEachKind) {
+TEST(AdsTest, OfflineRetriesKeepOneAdObjectOfEachKindAndGoAtOnceWhenTheNetworkIsBack) {
   AdsRun run;
   run.game.backend().setOffline(true);
   run.startAds();
   std::size_t mostLive = 0;
-  for (int frame = 0; frame < 120; ++frame) {
+  for (int frame = 0; frame < 60 * 600; ++frame) {
     run.game.frame();
     mostLive = std::max(mostLive, run.network->liveAdObjects());
   }
   EXPECT_EQ(mostLive, 3u);  // a banner, an interstitial and a rewarded ad
-  EXPECT_EQ(run.network->loadCount(AdKind::Rewarded), 121);  // the retry itself is kept
-  EXPECT_EQ(run.lines("RewardedAdFailedToLoad event received with message: "), 120);
+  // Ten minutes offline: waits of 1, 2, 4 ... 32 s, then a minute each.
+  const int failures = run.lines("RewardedAdFailedToLoad event received with message: ");
+  EXPECT_GE(failures, 10);
+  EXPECT_LE(failures, 16);
+  // Every load but one still in flight has failed.
+  EXPECT_LE(run.network->loadCount(AdKind::Rewarded) - failures, 1);
   EXPECT_EQ(run.network->loadCount(AdKind::Banner), 1);  // a failed banner is not retried
   EXPECT_EQ(run.lines("HandleFailedToReceiveAd event received with message: "), 1);
 
   run.game.backend().setOffline(false);
-  run.game.frames(2);
-  EXPECT_EQ(run.lines("RewardedAdLoaded event received"), 1);
+  run.game.frames(3);
+  EXPECT_EQ(run.lines("RewardedAdLoaded event received"), 1) << "no waiting out the minute";
   EXPECT_EQ(run.lines("HandleInterstitialLoaded event received"), 1);
 }
 

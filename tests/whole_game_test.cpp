@@ -44,13 +44,13 @@ std::vector<Step> expectedRun(bool online) {
   add({{"scene 4 loaded"}});
   if (online) add({interstitial});
   add({{"end2"}, {"scene end"}});
-  add({{"scene 5 loaded"},
-       {"glue paste done"},
-       {"clips fixed"},
-       {"scene end"},
-       {"1"},
-       {online ? "Network is ok!" : "Error. Check internet connection!"},
-       {"n"}});
+  add({{"scene 5 loaded"}, {"glue paste done"}, {"clips fixed"}, {"scene end"}});
+  // The rating box: counted, shown and answered "no"; offline it is counted and never shown.
+  if (online) {
+    add({{"1"}, {"Network is ok!"}, {"n"}});
+  } else {
+    add({{"Error. Check internet connection!"}});
+  }
   add({{"scene 6 loaded"}, {"spot done"}, {"spot done"}, {"end scene"}});
   add({{"scene 7 loaded"}, {"scene e n d"}});
   add({{"scene 8 loaded"}});

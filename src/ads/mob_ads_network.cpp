@@ -27,7 +27,9 @@ void MobAdsNetwork::describe(TypeBuilder<MobAdsNetwork>& t) {
       .field("InterstitialIds", &MobAdsNetwork::InterstitialIds)
       .field("bannerUsed", &MobAdsNetwork::bannerUsed)
       .field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
-      .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed);
+      .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed)
+      .op("retryInterstitial", &MobAdsNetwork::retryInterstitial)
+      .op("retryRewarded", &MobAdsNetwork::retryRewarded);
 }
 
 MobAdsNetwork* MobAdsNetwork::Get(const Component& caller) {
@@ -139,6 +141,41 @@ void MobAdsNetwork::HideBanner() {
   if (bannerView) bannerView->hide();
 }
 
+void MobAdsNetwork::update() {
+  if (!(interstitialBackoff.pending && interstitialBackoff.offline) &&
+      !(rewardedBackoff.pending && rewardedBackoff.offline)) {
+    return;
+  }
+  if (!world().backend().networkReachable()) return;
+  for (auto [backoff, operation] : {std::pair{&interstitialBackoff, "retryInterstitial"},
+                                    std::pair{&rewardedBackoff, "retryRewarded"}}) {
+    if (!backoff->pending || !backoff->offline) continue;
+    world().scheduler().cancelInvoke(*this, operation);
+    backoff->wait = 0;  // the network is back: a new failure starts the waits over
+    if (backoff == &interstitialBackoff) {
+      retryInterstitial();
+    } else {
+      retryRewarded();
+    }
+  }
+}
+
+void MobAdsNetwork::backOff(Backoff& backoff, const char* operation) {
+  backoff.pending = true;
+  backoff.offline = !world().backend().networkReachable();
+  invoke(operation, backoff.next());
+}
+
+void MobAdsNetwork::retryInterstitial() {
+  interstitialBackoff.pending = false;
+  LoadInterstitial();
+}
+
+void MobAdsNetwork::retryRewarded() {
+  rewardedBackoff.pending = false;
+  CreateAndLoadRewardedAd();
+}
+
 void MobAdsNetwork::LoadInterstitial(int id) {
   // Checked first: with no unit at all, advancing would come straight back here, forever.
   if (InterstitialIds.empty()) {
@@ -178,7 +215,7 @@ void MobAdsNetwork::ShowInterstitial() {
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
   AdSdk* ads = sdk();
   if (!ads) return;
-  // Released before the next is made: offline, each failure makes a new one at once.
+  // Released before the next is made: offline, each failure makes a new one.
   rewardedAd.reset();
   rewardedAd = ads->createRewardedAd(RewardedVideoId);
   rewardedAd->events = {
@@ -248,12 +285,13 @@ void MobAdsNetwork::HandleAdLeftApplication() {
 
 void MobAdsNetwork::HandleInterstitialLoaded() {
   log().info("HandleInterstitialLoaded event received");
+  interstitialBackoff.wait = 0;
 }
 
 void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
   log().info("HandleInterstitialFailedToLoad event received with message: " + message);
   if (interstitial) interstitial->events = {};
-  LoadInterstitial();
+  backOff(interstitialBackoff, "retryInterstitial");  // the next unit, after the wait
 }
 
 void MobAdsNetwork::HandleInterstitialOpened() {
@@ -272,12 +310,13 @@ void MobAdsNetwork::HandleInterstitialLeftApplication() {
 
 void MobAdsNetwork::HandleRewardedAdLoaded() {
   log().info("RewardedAdLoaded event received");
+  rewardedBackoff.wait = 0;
 }
 
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
   const std::string line = "RewardedAdFailedToLoad event received with message: " + message;
   RemoveRewardedEvents();
-  CreateAndLoadRewardedAd();
+  backOff(rewardedBackoff, "retryRewarded");
   log().info(line);
 }
 

@@ -1,11 +1,14 @@
 // The game's one advertising service, on the world's ad SDK: it starts the SDK with the player's
 // consent, keeps a banner, an interstitial and a rewarded ad loaded (reloading each after use or
 // failure, and rotating through the interstitial units), shows them on request, opens the game's
-// store page, and writes every SDK event to the log. It sits in the menu scene and is kept
+// store page, and writes every SDK event to the log. A failed load is tried again after a wait
+// that doubles from 1 s to a minute (at once when the network comes back), so an offline
+// tablet neither spins nor fills its log. It sits in the menu scene and is kept
 // across scene loads; a copy that comes with the menu entered again removes itself at once.
 // Every handler runs on the main thread from the frame loop (the SDK queues its events).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,11 +55,25 @@ class MobAdsNetwork : public Component {
   std::function<void()> successAction;
   std::function<void()> failAction;
 
+  /// How long a reload after a failed load waits: nothing before the first failure, then 1 s,
+  /// doubling to 60 s; a load that succeeds starts it over.
+  struct Backoff {
+    static constexpr float kFirst = 1, kLongest = 60;
+    float wait = 0;
+    bool pending = false;
+    /// The network was down when the load failed: its return cuts the wait short.
+    bool offline = false;
+    float next() { return wait = wait == 0 ? kFirst : std::min(wait * 2, kLongest); }
+  };
+  Backoff interstitialBackoff, rewardedBackoff;
+
   /// Becomes the service and is kept across loads, or removes a later copy at once.
   void awake() override;
   void start() override;
   /// The service lets go of its ads, which cannot outlive the world's SDK.
   void onDestroy() override;
+  /// A reload waiting out its back-off goes at once when the network comes back.
+  void update() override;
 
   /// Starts the SDK once, with the stored consent; the ads load when it reports completion.
   void InitializeAds();
@@ -81,11 +98,16 @@ class MobAdsNetwork : public Component {
   void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
   /// Detaches the service's handlers from the current rewarded ad.
   void RemoveRewardedEvents();
+  /// The reloads a back-off waited for: the next interstitial unit, a new rewarded ad.
+  void retryInterstitial();
+  void retryRewarded();
   /// Opens the game's store page; true only when the package name is set and the page opened.
   bool RateUs();
 
  private:
   AdSdk* sdk() const;
+  /// Schedules OPERATION after BACKOFF's next wait.
+  void backOff(Backoff& backoff, const char* operation);
   void OnInitializationComplete(const AdInitStatus& status);
 
   void HandleAdLoaded();
