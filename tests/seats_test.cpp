@@ -1,7 +1,7 @@
 // The seats stage played through the pointer on the game's own scene (content/scenes/seats.json):
 // the floor beams and the tunnel, four rods each knocked in with the hammer and screwed down with
-// the machine, four seats, and the end with nothing to tap. The mends are shown here too: the
-// screw counter starts afresh on a second visit, and a part gets its handle only when it comes.
+// the machine, four seats, and the end with nothing to tap. Shown too: the screw counter starts
+// afresh on a second visit, and a part gets its handle only when it comes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

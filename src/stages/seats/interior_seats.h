@@ -54,7 +54,7 @@ class InteriorSeats : public Component {
   // Called by interiorseats_drag and the screws' trigger, and along the stage's own chain.
   /// Lights the next grid item (items 1, 2 and 3).
   void activeBtns();
-  /// Part 2 is placed: the tunnel comes by itself.
+  /// The rear beam ("part2") is placed: the tunnel comes by itself.
   void showPart3();
   /// A rod is placed: the hammer button lights.
   void activeHammerBtn();
