@@ -30,6 +30,8 @@ constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},       {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::FrontSide, planFrontSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
+    // Outside the sequence: reached only by --scene seats.
+    {SceneIndex::Seats, planSeats},
 };
 // clang-format on
 

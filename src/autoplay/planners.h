@@ -34,6 +34,8 @@ void planPaint(Autoplay& player);
 void planDecor(Autoplay& player);
 /// The doors: call the parts, place them, drive the screws, glue the seal line, then "next".
 void planDoors(Autoplay& player);
+/// The seats: fetch and place the parts, hammer the rods, drive the sixteen screws, fit the seats.
+void planSeats(Autoplay& player);
 /// The test drive: keep out of the lane of the next hurdle, then "next".
 void planTestDrive(Autoplay& player);
 

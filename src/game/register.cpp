@@ -9,6 +9,7 @@
 #include "stages/interior/register.h"
 #include "stages/frontside/register.h"
 #include "stages/paint_decor/register.h"
+#include "stages/seats/register.h"
 #include "stages/testdrive/register.h"
 #include "stages/wheels/register.h"
 #include "toolkit/register.h"
@@ -27,6 +28,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerWheels(registry);
   registerPaintDecor(registry);
   registerDoors(registry);
+  registerSeats(registry);
   registerTestDrive(registry);
 }
 

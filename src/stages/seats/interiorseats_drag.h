@@ -1,0 +1,71 @@
+// interiorseats_drag, the handle the seats stage attaches to each part as it arrives and to the
+// hammer each time it comes in. At every press it notes where the object is (its local
+// position), clicks, stops its throb and lifts it (showing a part's place half); while the
+// finger is still down it fixes a part within 1 of its place N + "a" in x and in y, and the
+// hammer inside the window of the rod being worked on (GameManager::hammerCount), where the
+// hammer is set down on the rod to knock. Fixed, the handle and the grip go and the stage is told
+// through the object "InteriorSeats". Let go elsewhere, the object jumps back to where that press
+// found it and throbs from the start.
+#pragma once
+
+#include <string_view>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "toolkit/drag_grip.h"
+#include "toolkit/stage_drag.h"
+
+namespace cw {
+
+class SceneObject;
+
+/// How near a part must come to its place, in x and in y, to be placed.
+inline constexpr float kSeatsPlaceReach = 1;
+
+/// Where the hammer is taken for rod n (GameManager::hammerCount n, 1 .. 4): its origin strictly
+/// inside the window; it is then set down at `fixedAt` (a local position) on the rod.
+struct HammerWindow {
+  float minX, maxX, minY, maxY;
+  Vec3 fixedAt;
+  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
+};
+inline constexpr HammerWindow kHammerWindows[] = {
+    {0.44f, 2.75f, -0.52f, 0.28f, {0.66f, -0.33f, 0}},
+    {-2.92f, -0.29f, -0.69f, 1.49f, {-2.5f, -0.2f, 0}},
+    {0.21f, 3, -2.5f, -0.48f, {0.66f, -2.04f, 0}},
+    {-2.87f, -0.42f, -2.33f, -0.5f, {-2.57f, -2.04f, 0}},
+};
+/// The window of rod HAMMER_COUNT, or nullptr when no rod is being worked on.
+const HammerWindow* hammerWindowOf(int hammerCount);
+
+class interiorseats_drag : public Component {
+ public:
+  static constexpr const char* kTypeName = "interiorseats_drag";
+  static void describe(TypeBuilder<interiorseats_drag>& t) { DragGrip::describe(t); }
+
+  /// Drawn above the car where it knocks.
+  static constexpr int kFixedHammerOrder = 30;
+
+  DragGrip grip;
+  StageDrag stage;  // pos: the local position at the last press; sort_ord: at the start
+
+  void start() override;
+  void onPress() override;
+  /// Follows the finger at depth 0; a part near its place, or the hammer in its window, is
+  /// fixed.
+  void onDrag() override;
+  void onRelease() override;
+
+  /// Places the part FIRST on its place SECOND when it is strictly within reach of it: the part
+  /// hides, the place shows and swells back to full size, and the stage goes on.
+  void place_sprites(std::string_view first, std::string_view second);
+
+ private:
+  bool isPart() const;
+  bool isHammer() const;
+  void fixHammer(const HammerWindow& window);
+  /// The fix takes the handle and the grip away: no release follows.
+  void letGo(SceneObject& fixed);
+};
+
+}  // namespace cw
