@@ -19,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/backend.h"
+#include "platform/frame_stats.h"
 #include "platform/log.h"
 #include "platform/program_options.h"
 #include "platform/scene_loader.h"
@@ -79,6 +80,7 @@ class Program {
   Log& log() { return log_; }
   StoredSettings& settings() { return *settings_; }
   const ComponentRegistry& registry() const { return registry_; }
+  const FrameStats& frameStats() const { return stats_; }
   Backend& backend() { return *backend_; }
   World& world() { return *world_; }
   /// Points the world's loader back at the game's scene files (after a test loaded its own).
@@ -101,6 +103,8 @@ class Program {
   std::unique_ptr<FrameHook> player_;
   std::unique_ptr<FrameHook> screenshots_;
   FrameInput frame_;
+  FrameStats stats_;
+  double firstFrameAt_ = -1;  // on the steady clock, in seconds
   bool running_ = false;
   bool reachedScene_ = false;
   int untilRequests_ = 0;  // requests of the scene the run stops at, so far

@@ -197,6 +197,22 @@ void SceneRenderer::draw(World& world) {
   forgetStaleStops(world);
 }
 
+void SceneRenderer::drawReadout(const std::string& text) {
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, nullptr, &outputHeight);
+  const TextTexture* t =
+      texts_.get(text, std::max(14.0f, static_cast<float>(outputHeight) / 40), TextAlignment::Left);
+  if (!t) return;
+  const float w = static_cast<float>(t->texture.width), h = static_cast<float>(t->texture.height);
+  const SDL_FRect box{0, 0, w + h, h * 1.4f}, at{h / 2, h * 0.2f, w, h};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);
+  SDL_RenderFillRectF(renderer_, &box);
+  SDL_SetTextureColorMod(t->texture.texture, 255, 255, 255);
+  SDL_RenderCopyF(renderer_, t->texture.texture, nullptr, &at);
+}
+
 void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight) {
   // Ad rectangles are screen pixels with y up, like the engine's input.
   auto toRect = [&](const ScreenRect& r) {

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ads.h"
@@ -41,6 +42,8 @@ class SceneRenderer {
   /// Draws WORLD over the renderer's whole output. The camera's screen is the world backend's
   /// screenSize(); an output of another size gets the same picture scaled to fit.
   void draw(World& world);
+  /// A line of TEXT in a dark box at the top left, over everything (the F3 readout).
+  void drawReadout(const std::string& text);
   /// Remembers when an effect stopped, so it makes no new particles after that moment.
   void particleStopped(const ParticleSystem& system);
 

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
 #include <vector>
 
+#include "platform/frame_stats.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -93,13 +97,25 @@ class SdlBackend final : public Backend {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     frame.mousePosition = fromWindow(x, y);
+    workFrom_ = SDL_GetPerformanceCounter();
     return !quit_;
   }
 
   void present(World& world) override {
     scene_.draw(world);
+    if (readout_) drawReadout();
+    // SDL draws the frame's batch in the present, then waits for the display: only the time
+    // this thread spent working there is the frame's.
+    const Uint64 before = SDL_GetPerformanceCounter();
+    const double cpuBefore = threadCpuSeconds();
     SDL_RenderPresent(window_.renderer);
+    const double worked = threadCpuSeconds() - cpuBefore;
+    const Uint64 after = SDL_GetPerformanceCounter();
+    presentWait_ = std::max(0.0, seconds(after - before) - worked);
+    recent_.add(seconds(after - workFrom_) - presentWait_);
   }
+
+  double lastPresentWait() const override { return presentWait_; }
 
   Vec2 screenSize() const override { return screen_; }
 
@@ -194,11 +210,37 @@ class SdlBackend final : public Backend {
         } else if (event.key.keysym.sym == SDLK_F11) {
           playerFullScreen_ = !fullScreen_;
           applyFullScreen(playerFullScreen_);
+        } else if (event.key.keysym.sym == SDLK_F3) {
+          readout_ = !readout_;
+          recent_.clear();
+          readoutText_.clear();
         }
         break;
       default:
         break;
     }
+  }
+
+  static double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+
+  double seconds(Uint64 ticks) const {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  // F3: the frame's work over the last second, renewed once a second so it can be read.
+  void drawReadout() {
+    if (recent_.frames() >= 60 || readoutText_.empty()) {
+      char text[96];
+      std::snprintf(text, sizeof text, "frame %.2f ms median, %.2f ms max",
+                    recent_.quantile(0.5) * 1e3, recent_.longest() * 1e3);
+      readoutText_ = text;
+      recent_.clear();
+    }
+    scene_.drawReadout(readoutText_);
   }
 
   void applyFullScreen(bool on) {
@@ -244,6 +286,11 @@ class SdlBackend final : public Backend {
   Vec2 pixelsPerWindowUnit_{1, 1};
   int windowedWidth_ = 0, windowedHeight_ = 0;
   Uint64 lastFrame_ = 0;
+  Uint64 workFrom_ = 0;
+  double presentWait_ = 0;
+  FrameStats recent_;
+  bool readout_ = false;
+  std::string readoutText_;
   bool first_ = true;
   bool quit_ = false;
   bool fullScreen_ = false;
