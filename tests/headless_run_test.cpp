@@ -106,7 +106,7 @@ TEST(HeadlessRunTest, StatsPrintOneLineAtExit) {
   double simulated = 0, wall = 0, median = 0, p99 = 0, longest = 0;
   ASSERT_EQ(std::sscanf(out.c_str(),
                         "stats: %u frames, %lf s simulated, %lf s wall, frame median %lf ms, p99 "
-                        "%lf ms, max %lf ms\n",
+                        "%lf ms, max %lf ms",
                         &frames, &simulated, &wall, &median, &p99, &longest),
             6)
       << out;

@@ -17,6 +17,22 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// ", peak N MiB": the most memory the process has held, as the system counts it (nothing where
+// the system does not say).
+std::string peakMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    long kib = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kib) == 1) {
+      char text[40];
+      std::snprintf(text, sizeof text, ", peak %.1f MiB", static_cast<double>(kib) / 1024);
+      return text;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 Program::Program(ProgramOptions options, GameSetup game, BackendSetup backends)
@@ -105,7 +121,7 @@ bool Program::runFrame() {
   world_->runFrame(frame_);
   backend_->present(*world_);
   if (screenshots_) screenshots_->afterFrame(*world_);
-  stats_.add(steadySeconds() - began - backend_->lastPresentWait());
+  if (options_.stats) stats_.add(steadySeconds() - began - backend_->lastPresentWait());
   if (options_.seconds && world_->time().time + 1e-9 >= *options_.seconds) running_ = false;
   return running_;
 }
@@ -116,7 +132,8 @@ int Program::finish() {
   if (options_.untilScene && !reachedScene_ && exitCode_ == 0) exitCode_ = 1;
   if (options_.stats) {
     const double wall = firstFrameAt_ < 0 ? 0 : steadySeconds() - firstFrameAt_;
-    std::printf("stats: %s\n", stats_.summary(world_->time().time, wall).c_str());
+    std::printf("stats: %s%s\n", stats_.summary(world_->time().time, wall).c_str(),
+                peakMemory().c_str());
     std::fflush(stdout);
   }
   if (!options_.dumpFile.empty()) {

@@ -80,7 +80,6 @@ class Program {
   Log& log() { return log_; }
   StoredSettings& settings() { return *settings_; }
   const ComponentRegistry& registry() const { return registry_; }
-  const FrameStats& frameStats() const { return stats_; }
   Backend& backend() { return *backend_; }
   World& world() { return *world_; }
   /// Points the world's loader back at the game's scene files (after a test loaded its own).
@@ -103,7 +102,7 @@ class Program {
   std::unique_ptr<FrameHook> player_;
   std::unique_ptr<FrameHook> screenshots_;
   FrameInput frame_;
-  FrameStats stats_;
+  FrameStats stats_;          // kept with --stats only
   double firstFrameAt_ = -1;  // on the steady clock, in seconds
   bool running_ = false;
   bool reachedScene_ = false;
