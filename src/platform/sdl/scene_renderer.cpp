@@ -101,6 +101,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& 
 
 SceneRenderer::~SceneRenderer() {
   if (dot_.texture) SDL_DestroyTexture(dot_.texture);
+  if (still_) SDL_DestroyTexture(still_);
 }
 
 void SceneRenderer::particleStopped(const ParticleSystem& system) {
@@ -166,15 +167,11 @@ void SceneRenderer::draw(World& world) {
            static_cast<int>(std::lround(view.height * sy))};
   // Each pixel written costs on a software GL, so a view that fills the output is cleared once,
   // straight to its background; a letterboxed one is cleared black and its view filled.
-  const bool bars = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
-  const SDL_Color background = sdlColor(camera->background);
-  if (!bars) SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
-  SDL_RenderSetClipRect(renderer_, &clip_);
-  if (bars) {
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &clip_);
-  }
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  bars_ = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
+  background_ = sdlColor(camera->background);
+  clearView();
 
   int sequence = 0;
   world.forEachObject([&](SceneObject& object) {
@@ -195,6 +192,19 @@ void SceneRenderer::draw(World& world) {
   if (const AdSdk* ads = world.adSdk()) drawAds(ads->overlay(), sx, sy, screen.y);
   texts_.endFrame();
   forgetStaleStops(world);
+}
+
+void SceneRenderer::clearView() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (!bars_) SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  if (bars_) {
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderFillRect(renderer_, &clip_);
+  }
 }
 
 void SceneRenderer::drawReadout(const std::string& text) {
@@ -386,10 +396,89 @@ void SceneRenderer::submit() {
     if (a.sequence != b.sequence) return a.sequence < b.sequence;
     return a.part < b.part;
   });
+  drawItems(cacheStill_ ? useStill() : 0, items_.size());
+}
+
+namespace {
+
+std::uint64_t mix(std::uint64_t hash, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+}  // namespace
+
+std::size_t SceneRenderer::useStill() {
+  // An item's signature: its texture and every corner, texture point and colour of its quads.
+  signatures_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    std::uint64_t hash = mix(0xcbf29ce484222325ull, &item.texture->texture, sizeof(SDL_Texture*));
+    hash = mix(hash, &quads_[item.firstQuad], sizeof(Quad) * item.quadCount);
+    signatures_[i] = hash;
+  }
+  std::uint64_t key = mix(0xcbf29ce484222325ull, &clip_, sizeof clip_);
+  key = mix(key, &background_, sizeof background_);
+  key = mix(key, &outputWidth_, sizeof outputWidth_);
+  key = mix(key, &outputHeight_, sizeof outputHeight_);
+
+  // The bottom items drawn as the last frame drew them.
+  std::size_t stable = 0;
+  if (key == lastKey_) {
+    while (stable < signatures_.size() && stable < lastSignatures_.size() &&
+           signatures_[stable] == lastSignatures_[stable]) {
+      ++stable;
+    }
+  }
+  const bool stillGood =
+      cached_ > 0 && key == stillKey_ && cached_ <= signatures_.size() &&
+      std::equal(stillSignatures_.begin(), stillSignatures_.end(), signatures_.begin());
+  if (!stillGood) cached_ = 0;
+  // Renewed when a longer bottom part has stood three frames, and not more than twice a second.
+  ++framesSinceStill_;
+  const bool renew =
+      stable > cached_ && stable >= 2 && stable <= lastStable_ && framesSinceStill_ >= 30;
+  lastStable_ = stable;
+  lastKey_ = key;
+  lastSignatures_.assign(signatures_.begin(), signatures_.end());
+  if (renew) {
+    if (!still_ || stillWidth_ != outputWidth_ || stillHeight_ != outputHeight_) {
+      if (still_) SDL_DestroyTexture(still_);
+      still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 outputWidth_, outputHeight_);
+      stillWidth_ = outputWidth_;
+      stillHeight_ = outputHeight_;
+      if (still_) {
+        SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+      }
+    }
+    if (still_ && SDL_SetRenderTarget(renderer_, still_) == 0) {
+      clearView();
+      drawItems(0, stable);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      cached_ = stable;
+      stillKey_ = key;
+      stillSignatures_.assign(signatures_.begin(), signatures_.begin() + stable);
+      framesSinceStill_ = 0;
+    }
+  }
+  if (cached_ == 0) return 0;
+  // The texture holds the cleared view too: it covers the whole output.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  return cached_;
+}
+
+void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
   vertices_.clear();
   indices_.clear();
   SDL_Texture* batch = nullptr;
-  for (const Item& item : items_) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Item& item = items_[i];
     SDL_Texture* texture = item.texture->texture;
     if (texture != batch) {
       flush(batch);

@@ -77,6 +77,7 @@ class SdlBackend final : public Backend {
         sound_(resources_, log, options.mute),
         playerFullScreen_(options.fullscreen) {
     resources_.setBuiltContentDir(options.builtContentDir);
+    scene_.setCacheStill(true);
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();
