@@ -1,13 +1,16 @@
 // The window keeps the still back of the picture in a texture of its own: the body shop, played
-// as a child plays it, looks the same frame for frame with that texture as without it.
+// as a child plays it, looks the same frame for frame with that texture as without it; and a
+// picture the same as the last is not drawn again.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+#include "platform/camera.h"
 #include "platform/resources.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sprite.h"
 #include "test_support.h"
 
 namespace cw::test {
@@ -65,6 +68,34 @@ TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
         << "frame " << frame << ", " << cached.scene->cachedLayers() << " layers kept";
   }
   EXPECT_GT(mostCached, 0u) << "nothing was kept: the comparison proved nothing";
+}
+
+TEST(SdlStillLayersTest, APictureLikeTheLastIsNotDrawnAgainUntilSomethingMoves) {
+  HeadlessGame game(gameOptions(fixturesDir() / "sdl"));
+  World& world = game.world();
+  SceneObject& camera = world.createObject("Main Camera");
+  camera.setPosition({0, 0, -10});
+  camera.addComponent<Camera>()->orthographicSize = 3.84f;
+  SceneObject& backdrop = world.createObject("backdrop");
+  backdrop.addComponent<SpriteRenderer>()->image = "fixture/backdrop";
+  SceneObject& hammer = world.createObject("hammer");
+  auto* sprite = hammer.addComponent<SpriteRenderer>();
+  sprite->image = "fixture/hammer";
+  sprite->sortingOrder = 1;
+  world.awakePending();
+  Resources resources(fixturesDir() / "sdl", game.log());
+  Offscreen window(resources, game.log(), true);
+  game.frame();
+  EXPECT_TRUE(window.scene->draw(world, true));
+  game.frame();
+  EXPECT_FALSE(window.scene->draw(world, true)) << "nothing moved";
+  EXPECT_TRUE(window.scene->draw(world, false)) << "asked to draw, it draws";
+  hammer.setPosition({0.5f, 0, 0});
+  game.frame();
+  EXPECT_TRUE(window.scene->draw(world, true)) << "the hammer moved";
+  EXPECT_FALSE(window.scene->draw(world, true));
+  sprite->color.a = 0.5f;
+  EXPECT_TRUE(window.scene->draw(world, true)) << "the hammer faded";
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void SceneRenderer::forgetStaleStops(World& world) {
   });
 }
 
-void SceneRenderer::draw(World& world) {
+bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   items_.clear();
   quads_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -145,7 +145,9 @@ void SceneRenderer::draw(World& world) {
   if (!camera || screen.x <= 0 || screen.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
     SDL_RenderClear(renderer_);
     texts_.endFrame();
-    return;
+    shownSignatures_.clear();
+    shownKey_ = 0;
+    return true;
   }
 
   // The camera's screen has y up from the bottom; SDL's output has y down from the top.
@@ -171,7 +173,6 @@ void SceneRenderer::draw(World& world) {
   outputHeight_ = outputHeight;
   bars_ = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
   background_ = sdlColor(camera->background);
-  clearView();
 
   int sequence = 0;
   world.forEachObject([&](SceneObject& object) {
@@ -188,10 +189,25 @@ void SceneRenderer::draw(World& world) {
       addText(*label, object, order);
     }
   });
-  submit();
-  if (const AdSdk* ads = world.adSdk()) drawAds(ads->overlay(), sx, sy, screen.y);
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;  // larger z is farther: drawn first
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.part < b.part;
+  });
+  const AdSdk* ads = world.adSdk();
+  if (cacheStill_ || skipUnchanged) sign(ads);
+  const bool unchanged = skipUnchanged && key_ == shownKey_ && signatures_ == shownSignatures_;
+  if (!unchanged) {
+    clearView();
+    drawItems(cacheStill_ ? useStill() : 0, items_.size());
+    if (ads) drawAds(ads->overlay(), sx, sy, screen.y);
+    shownKey_ = key_;
+    shownSignatures_.assign(signatures_.begin(), signatures_.end());
+  }
   texts_.endFrame();
   forgetStaleStops(world);
+  return !unchanged;
 }
 
 void SceneRenderer::clearView() {
@@ -389,16 +405,6 @@ bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count) const {
          maxY < static_cast<float>(clip_.y) || minY > static_cast<float>(clip_.y + clip_.h);
 }
 
-void SceneRenderer::submit() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.depth != b.depth) return a.depth > b.depth;  // larger z is farther: drawn first
-    if (a.sequence != b.sequence) return a.sequence < b.sequence;
-    return a.part < b.part;
-  });
-  drawItems(cacheStill_ ? useStill() : 0, items_.size());
-}
-
 namespace {
 
 std::uint64_t mix(std::uint64_t hash, const void* data, std::size_t size) {
@@ -410,19 +416,42 @@ std::uint64_t mix(std::uint64_t hash, const void* data, std::size_t size) {
 
 }  // namespace
 
-std::size_t SceneRenderer::useStill() {
+void SceneRenderer::sign(const AdSdk* ads) {
   // An item's signature: its texture and every corner, texture point and colour of its quads.
+  constexpr std::uint64_t kStart = 0xcbf29ce484222325ull;
   signatures_.resize(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const Item& item = items_[i];
-    std::uint64_t hash = mix(0xcbf29ce484222325ull, &item.texture->texture, sizeof(SDL_Texture*));
+    std::uint64_t hash = mix(kStart, &item.texture->texture, sizeof(SDL_Texture*));
     hash = mix(hash, &quads_[item.firstQuad], sizeof(Quad) * item.quadCount);
     signatures_[i] = hash;
   }
-  std::uint64_t key = mix(0xcbf29ce484222325ull, &clip_, sizeof clip_);
+  std::uint64_t key = mix(kStart, &clip_, sizeof clip_);
   key = mix(key, &background_, sizeof background_);
   key = mix(key, &outputWidth_, sizeof outputWidth_);
   key = mix(key, &outputHeight_, sizeof outputHeight_);
+  key_ = key;
+  if (!ads) return;
+  // The ads' layer, which lies over every item.
+  const AdOverlay& o = ads->overlay();
+  auto rect = [&](const ScreenRect& r) {
+    const float values[4] = {r.min.x, r.min.y, r.size.x, r.size.y};
+    key_ = mix(key_, values, sizeof values);
+  };
+  const int state[3] = {o.bannerShown, static_cast<int>(o.fullScreen), o.rewardSecondsLeft};
+  key_ = mix(key_, state, sizeof state);
+  rect(o.banner);
+  rect(o.fullScreenArea);
+  key_ = mix(key_, o.bannerLabel.data(), o.bannerLabel.size());
+  key_ = mix(key_, o.fullScreenLabel.data(), o.fullScreenLabel.size());
+}
+
+std::size_t SceneRenderer::useStill() {
+  // The still texture holds no ads: the clear and the items alone say whether it still fits.
+  const std::uint64_t key = mix(
+      mix(mix(mix(0xcbf29ce484222325ull, &clip_, sizeof clip_), &background_, sizeof background_),
+          &outputWidth_, sizeof outputWidth_),
+      &outputHeight_, sizeof outputHeight_);
 
   // The bottom items drawn as the last frame drew them.
   std::size_t stable = 0;

@@ -40,8 +40,10 @@ class SceneRenderer {
   ~SceneRenderer();
 
   /// Draws WORLD over the renderer's whole output. The camera's screen is the world backend's
-  /// screenSize(); an output of another size gets the same picture scaled to fit.
-  void draw(World& world);
+  /// screenSize(); an output of another size gets the same picture scaled to fit. With
+  /// SKIP_UNCHANGED, a picture the same as the one drawn last is not drawn again, and the
+  /// answer is false (the output still holds it).
+  bool draw(World& world, bool skipUnchanged = false);
   /// Keeps the back of the picture that has not changed for a while (the backdrop layers that
   /// nothing moves) in a texture of its own, drawn once and then copied each frame, with only
   /// what lies over it drawn again: the same picture for less work. For a window; off at first.
@@ -91,7 +93,6 @@ class SceneRenderer {
   bool offScreen(const SDL_FPoint* corners, int count) const;
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
-  void submit();
   /// Adds QUAD cut into tiles, for the software renderer.
   void addTiled(const Quad& quad);
   /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
@@ -101,6 +102,8 @@ class SceneRenderer {
   void drawItems(std::size_t first, std::size_t last);
   /// Fills the output black outside the view and the camera's background inside it.
   void clearView();
+  /// Each item's signature (its texture and quads) and the frame's (the clear and the ads).
+  void sign(const AdSdk* ads);
   /// The first items to draw this frame from the still texture; renews the texture when the
   /// still part has grown and stayed so.
   std::size_t useStill();
@@ -129,8 +132,8 @@ class SceneRenderer {
   SDL_Texture* still_ = nullptr;
   int stillWidth_ = 0, stillHeight_ = 0;
   std::size_t cached_ = 0;
-  std::uint64_t stillKey_ = 0, lastKey_ = 0;
-  std::vector<std::uint64_t> signatures_, lastSignatures_, stillSignatures_;
+  std::uint64_t key_ = 0, stillKey_ = 0, lastKey_ = 0, shownKey_ = 0;
+  std::vector<std::uint64_t> signatures_, lastSignatures_, stillSignatures_, shownSignatures_;
   std::size_t lastStable_ = 0;
   int framesSinceStill_ = 0;
 };

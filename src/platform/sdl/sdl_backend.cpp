@@ -89,10 +89,14 @@ class SdlBackend final : public Backend {
     frame.pointer.clear();
     frame.keys.clear();
     SDL_Event event;
+    bool heard = false;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) quit_ = true;
       handle(event, frame);
+      heard = true;
     }
+    // Any event (input, the window shown, moved or resized) has the next picture presented.
+    mustShow_ = heard || !frame.pointer.empty() || !frame.keys.empty();
     // Read every frame: a window manager may resize the window without telling SDL at once.
     refreshScreenSize();
     int x = 0, y = 0;
@@ -103,7 +107,16 @@ class SdlBackend final : public Backend {
   }
 
   void present(World& world) override {
-    scene_.draw(world);
+    // A picture the same as the one on screen is not drawn again, nor presented, unless
+    // something happened or a second went by: the game idles near nothing.
+    const bool mayKeep = !mustShow_ && !readout_ && framesKept_ < 60;
+    if (!scene_.draw(world, mayKeep)) {
+      ++framesKept_;
+      presentWait_ = 0;
+      recent_.add(seconds(SDL_GetPerformanceCounter() - workFrom_));
+      return;
+    }
+    framesKept_ = 0;
     if (readout_) drawReadout();
     // SDL draws the frame's batch in the present, then waits for the display: only the time
     // this thread spent working there is the frame's.
@@ -291,6 +304,8 @@ class SdlBackend final : public Backend {
   double presentWait_ = 0;
   FrameStats recent_;
   bool readout_ = false;
+  bool mustShow_ = true;
+  int framesKept_ = 0;
   std::string readoutText_;
   bool first_ = true;
   bool quit_ = false;
