@@ -577,7 +577,7 @@ void PrintTo(const TwoFingerCase& c, std::ostream* os) {
   *os << c.row << ", " << c.framesApart << " frames apart";
 }
 
-class TwoFingerTest : public DecorTest, public ::testing::WithParamInterface<TwoFingerCase> {
+class DecorTwoFingerTest : public DecorTest, public ::testing::WithParamInterface<TwoFingerCase> {
  protected:
   int handles(std::string_view part, std::string_view type) {
     int n = 0;
@@ -588,7 +588,7 @@ class TwoFingerTest : public DecorTest, public ::testing::WithParamInterface<Two
   }
 };
 
-TEST_P(TwoFingerTest, TwoFingersOnOneRowTakeOneChoice) {
+TEST_P(DecorTwoFingerTest, TwoFingersOnOneRowTakeOneChoice) {
   const TwoFingerCase& c = GetParam();
   const std::string row = c.row;
   if (row == "car") {
@@ -632,7 +632,7 @@ TEST_P(TwoFingerTest, TwoFingersOnOneRowTakeOneChoice) {
   EXPECT_EQ(handles(landing.part, handle), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChoiceRows, TwoFingerTest,
+INSTANTIATE_TEST_SUITE_P(ChoiceRows, DecorTwoFingerTest,
                          ::testing::Values(TwoFingerCase{"car", 0}, TwoFingerCase{"car", 1},
                                            TwoFingerCase{"stickerBtn", 0},
                                            TwoFingerCase{"stickerBtn", 2},

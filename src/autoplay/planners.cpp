@@ -13,22 +13,19 @@ struct ScenePlanner {
   Planner planner;
 };
 
-// One row a scene, so that each stage adds its own line.
-// One row a line, kept so by hand: each stage adds its own row.
+// One row a scene, one a line, so that each stage adds its own.
 // clang-format off
 constexpr ScenePlanner kPlanners[] = {
     {SceneIndex::MainMenu, planMenu},
     {SceneIndex::BodyShop, planBodyShop},
     {SceneIndex::Interior, planInterior},
+    {SceneIndex::Doors, planDoors},
+    {SceneIndex::BackSide, planBackSide},
+    {SceneIndex::FrontSide, planFrontSide},
     {SceneIndex::Wheels, planWheels},
     {SceneIndex::Paint, planPaint},
     {SceneIndex::Decoration, planDecor},
-    {SceneIndex::Doors, planDoors},
     {SceneIndex::TestDrive, planTestDrive},
-    {SceneIndex::MainMenu, planMenu},     {SceneIndex::BodyShop, planBodyShop},
-    {SceneIndex::BackSide, planBackSide}, {SceneIndex::TestDrive, planTestDrive},
-    {SceneIndex::MainMenu, planMenu},       {SceneIndex::BodyShop, planBodyShop},
-    {SceneIndex::FrontSide, planFrontSide}, {SceneIndex::TestDrive, planTestDrive},
     {SceneIndex::Final, planFinal},
     // Outside the sequence: reached only by --scene seats.
     {SceneIndex::Seats, planSeats},

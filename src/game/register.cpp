@@ -6,8 +6,8 @@
 #include "stages/backside/register.h"
 #include "stages/bodyshop/register.h"
 #include "stages/doors/register.h"
-#include "stages/interior/register.h"
 #include "stages/frontside/register.h"
+#include "stages/interior/register.h"
 #include "stages/paint_decor/register.h"
 #include "stages/seats/register.h"
 #include "stages/testdrive/register.h"
@@ -23,13 +23,13 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerToolkit(registry);
   registerBodyShop(registry);
   registerInterior(registry);
+  registerDoors(registry);
   registerBackSide(registry);
   registerFrontSide(registry);
   registerWheels(registry);
   registerPaintDecor(registry);
-  registerDoors(registry);
-  registerSeats(registry);
   registerTestDrive(registry);
+  registerSeats(registry);
 }
 
 }  // namespace cw
