@@ -145,7 +145,7 @@ class Hand {
     return !handed(clip);
   }
   bool clipsAll() {
-    while (stage().clipCountCheck < kClips) {
+    while (stage().clipCountCheck < kBackSideClips) {
       if (!clip()) return false;
     }
     return waitUntil([&] { return lit("btnbum1"); });
@@ -261,7 +261,7 @@ TEST_F(BackSideTest, TheSceneStartsWithEveryButtonOffEveryHintHiddenAndNoPlaceMe
   for (const GlueSpot& spot : kGlueSpotWindows)
     EXPECT_FALSE(spot.window.holds(glueRest));
   EXPECT_FALSE(kHammerWindow.holds(kHammerRest));
-  for (int k = 1; k <= kClips; ++k) {
+  for (int k = 1; k <= kBackSideClips; ++k) {
     const Vec3 target = object(steps::numbered("clip", k) + "a").localPosition();
     EXPECT_TRUE(std::fabs(target.x - kClipRest.x) >= 1 || std::fabs(target.y - kClipRest.y) >= 1)
         << "clip " << k;

@@ -218,7 +218,7 @@ class Hand {
     }
     ASSERT_TRUE(place("part6"));
     ASSERT_TRUE(turnWrench(2));
-    for (int c = 1; c <= kClips; ++c)
+    for (int c = 1; c <= kFrontSideClips; ++c)
       ASSERT_TRUE(place(steps::numbered("clip", c))) << "clip " << c;
     ASSERT_TRUE(waitHanded("bumper"));
   }
@@ -567,7 +567,7 @@ TEST_F(FrontSideTest, TheBayTakesItemFourAndFiveTwiceTheWrenchClipsAndBumperAndE
   SceneObject& wrench = object("wrench");
   EXPECT_TRUE(near(wrench.localPosition(), {0.09f, -2.59f, 0}));
   EXPECT_EQ(wrench.getComponent<SpriteRenderer>()->sortingOrder, 9);
-  for (int c = 1; c <= kClips; ++c) {
+  for (int c = 1; c <= kFrontSideClips; ++c) {
     ASSERT_TRUE(hand->waitHanded(steps::numbered("clip", c))) << "clip " << c;
     EXPECT_TRUE(near(object(steps::numbered("clip", c)).position(), {4.08f, 0.33f, 1}));
     EXPECT_FALSE(handed(object("bumper")));
