@@ -19,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/backend.h"
+#include "platform/frame_stats.h"
 #include "platform/log.h"
 #include "platform/program_options.h"
 #include "platform/scene_loader.h"
@@ -101,6 +102,8 @@ class Program {
   std::unique_ptr<FrameHook> player_;
   std::unique_ptr<FrameHook> screenshots_;
   FrameInput frame_;
+  FrameStats stats_;          // kept with --stats only
+  double firstFrameAt_ = -1;  // on the steady clock, in seconds
   bool running_ = false;
   bool reachedScene_ = false;
   int untilRequests_ = 0;  // requests of the scene the run stops at, so far

@@ -107,6 +107,11 @@ std::vector<Option> optionTable(const SceneFiles* scenes) {
        }},
       {"--autoplay", nullptr, "the autoplay player plays the game through the pointer",
        flag(&ProgramOptions::autoplay)},
+      {"--stats", nullptr,
+       "at exit, print frames, simulated and wall time, frame-time median,\n"
+       "p99 and max (the window's work per frame, or the headless step),\n"
+       "and the peak memory",
+       flag(&ProgramOptions::stats)},
       {"--check-content", nullptr, "read and check every scene file, then exit (2 on an error)",
        flag(&ProgramOptions::checkContent)},
       {"--version", nullptr, "the game's version", {}},
