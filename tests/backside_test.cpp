@@ -287,9 +287,9 @@ void PrintTo(const RatingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RatingTest : public BackSideTest, public ::testing::WithParamInterface<RatingCase> {};
+class BackSideRatingTest : public BackSideTest, public ::testing::WithParamInterface<RatingCase> {};
 
-TEST_P(RatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnline) {
+TEST_P(BackSideRatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnline) {
   const RatingCase& c = GetParam();
   if (c.stored) game.settings().set(SettingKey::RateUsCheck, *c.stored);
   if (c.rated) game.settings().set(SettingKey::Rated, c.rated);
@@ -325,7 +325,7 @@ TEST_P(RatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnli
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StoredValues, RatingTest,
+    StoredValues, BackSideRatingTest,
     ::testing::Values(
         RatingCase{"FreshOnline", std::nullopt, 0, false, 1, true, {"1", "Network is ok!"}},
         RatingCase{"SecondCompletion", 1, 0, false, 2, false, {"Network is ok!"}},
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         RatingCase{"AfterTheTopComesTwo", 2147483647, 0, false, 2, false, {"Network is ok!"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(RatingCountTest, TheCounterNeverOverflowsAndEvenFollowsOdd) {
+TEST(BackSideRatingCountTest, TheCounterNeverOverflowsAndEvenFollowsOdd) {
   EXPECT_EQ(nextRatingCount(0), 1);
   EXPECT_EQ(nextRatingCount(-1), 1);
   EXPECT_EQ(nextRatingCount(-2147483647 - 1), 1);
@@ -374,7 +374,8 @@ void PrintTo(const TwoFingers& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TwoFingerTest : public BackSideTest, public ::testing::WithParamInterface<TwoFingers> {
+class BackSideTwoFingerTest : public BackSideTest,
+                              public ::testing::WithParamInterface<TwoFingers> {
  protected:
   // Two fingers down on FIRST and SECOND, then lifted as the case says.
   void tapBoth(std::string_view first, std::string_view second) {
@@ -397,7 +398,7 @@ class TwoFingerTest : public BackSideTest, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(TwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
+TEST_P(BackSideTwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
   start();
   ASSERT_TRUE(hand.glueAll());
   ASSERT_TRUE(hand.clipsAll());
@@ -416,7 +417,7 @@ TEST_P(TwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
   EXPECT_EQ(image("bumper"), steps::numbered("Backside/backlight/bumper-", chosen));
 }
 
-TEST_P(TwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
+TEST_P(BackSideTwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
   start();
   ASSERT_TRUE(hand.toTheSpoilers());
   game.seconds(0.5);
@@ -425,7 +426,7 @@ TEST_P(TwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
   EXPECT_NE(game.find("rateUs"), nullptr) << "1 is odd: the box shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lifts, TwoFingerTest,
+INSTANTIATE_TEST_SUITE_P(Lifts, BackSideTwoFingerTest,
                          ::testing::Values(TwoFingers{"InOneFrame", 0},
                                            TwoFingers{"ThreeFramesApart", 3}),
                          [](const auto& info) { return info.param.name; });
@@ -441,9 +442,9 @@ void PrintTo(const LightCase& c, std::ostream* os) {
   *os << "bumper " << c.bumper;
 }
 
-class LightTest : public BackSideTest, public ::testing::WithParamInterface<LightCase> {};
+class BackSideLightTest : public BackSideTest, public ::testing::WithParamInterface<LightCase> {};
 
-TEST_P(LightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
+TEST_P(BackSideLightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
   const LightCase& c = GetParam();
   start();
   ASSERT_TRUE(hand.glueAll());
@@ -476,7 +477,7 @@ TEST_P(LightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
 }
 
 // 1 and 3 share their places, so do 4 and 5; bumper 2's are not mirror images.
-INSTANTIATE_TEST_SUITE_P(Bumpers, LightTest,
+INSTANTIATE_TEST_SUITE_P(Bumpers, BackSideLightTest,
                          ::testing::Values(LightCase{1, {-4.88f, 0.55f}, {4.88f, 0.55f}},
                                            LightCase{2, {-5.53f, 0.44f}, {5.38f, 0.44f}},
                                            LightCase{3, {-4.88f, 0.55f}, {4.88f, 0.55f}},
@@ -485,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Bumpers, LightTest,
 
 // ---- Clips ----------------------------------------------------------------------------------
 
-class ClipTest : public BackSideTest {
+class BackSideClipTest : public BackSideTest {
  protected:
   void SetUp() override {
     BackSideTest::SetUp();
@@ -496,7 +497,7 @@ class ClipTest : public BackSideTest {
   }
 };
 
-TEST_F(ClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
+TEST_F(BackSideClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
   SceneObject& clip = object("clip1");
   EXPECT_TRUE(near(clip.position(), kClipRest));
   const Vec3 away = object("clip1a").position() + Vec3{2, 2, 0};
@@ -511,7 +512,7 @@ TEST_F(ClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
   EXPECT_TRUE(hand.handed("clip1"));
 }
 
-TEST_F(ClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
+TEST_F(BackSideClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
   const Vec3 close = object("clip1a").position() + Vec3{0.99f, 0.99f, 0};
   hand.bring("clip1", close, false);
   EXPECT_EQ(handlesOn(object("clip1")), 0) << "fixed before the finger lifts";
@@ -524,7 +525,7 @@ TEST_F(ClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
   EXPECT_TRUE(hand.lit("btn2")) << "the next clip";
 }
 
-TEST_F(ClipTest, AClipExactlyOneAwayInXOrYIsNotFixed) {
+TEST_F(BackSideClipTest, AClipExactlyOneAwayInXOrYIsNotFixed) {
   SceneObject& clip = object("clip1");
   auto* handle = clip.getComponent<backside_drag>();
   const Vec3 target = object("clip1a").position();
@@ -635,13 +636,13 @@ void PrintTo(const SeedCase& c, std::ostream* os) {
   *os << "seed " << c.seed << (c.offline ? " offline" : "");
 }
 
-class AutoplayTest : public ::testing::TestWithParam<SeedCase> {
+class BackSideAutoplayTest : public ::testing::TestWithParam<SeedCase> {
  protected:
   void SetUp() override { GameManager::Instance().resetForNewCar(); }
   void TearDown() override { GameManager::Instance().resetForNewCar(); }
 };
 
-TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
+TEST_P(BackSideAutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
   const SeedCase& c = GetParam();
   HeadlessGameOptions options = gameOptions(contentDir());
   options.seed = c.seed;
@@ -679,7 +680,7 @@ TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
   EXPECT_EQ(GameManager::Instance().bumperBtnCheck, c.bumper);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, AutoplayTest,
+INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, BackSideAutoplayTest,
                          ::testing::Values(SeedCase{6, 1, false}, SeedCase{2, 2, false},
                                            SeedCase{22, 3, false}, SeedCase{7, 4, false},
                                            SeedCase{4, 5, false}, SeedCase{4, 5, true}));
