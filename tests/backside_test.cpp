@@ -24,6 +24,7 @@
 #include "frontend/screens.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/backside/back_side.h"
 #include "stages/backside/backside_drag.h"
 #include "test_support.h"
@@ -38,17 +39,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr Vec3 kClipRest{1.45f, -0.4f, 1};
 constexpr Vec3 kHammerRest{4.21f, -3.08f, 1};
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 int handlesOn(const SceneObject& part) {
   const auto& all = part.components();
   return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& c) {
@@ -58,24 +48,11 @@ int handlesOn(const SceneObject& part) {
 
 // A child's hand on the back side: it taps the lit buttons and drags the part it is handed onto
 // its place, going only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   BackSide& stage() { return *must("BackSide").getComponent<BackSide>(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   bool lit(std::string_view name) {
     const SceneObject* o = game_.find(name);
@@ -174,10 +151,6 @@ class Hand {
   bool toTheSpoilers(int bumper = 1) {
     return glueAll() && clipsAll() && this->bumper(bumper) && hammer() && lights();
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class BackSideTest : public ::testing::Test {
