@@ -270,16 +270,13 @@ TEST(SoundgenContentTest, EveryClipTheGameNeedsHasARecipeAndItsSoundKeepsOurRule
   };
   // Effects stay under a second, cheers under 1.5 s, the fanfare 1 to 2 s, the music 8 to 16 s.
   const Clip clips[] = {
-      {"click1", 0.02, 1},  {"click2", 0.02, 1},
-      {"click3", 0.02, 1},  {"btn_down", 0.02, 1},
-      {"btn_up", 0.02, 1},  {"pick1", 0.05, 1},
-      {"pick2", 0.05, 1},   {"pick3", 0.05, 1},
-      {"cheer1", 0.5, 1.5}, {"cheer2", 0.5, 1.5},
-      {"cheer3", 0.5, 1.5}, {"endtask", 1, 2},
-      {"whistle", 0.2, 1},  {"robot", 0.2, 1},
-      {"hit", 0.1, 1},      {"machine", 0.5, 4},
-      {"spark", 0.5, 4},    {"wrench", 0.5, 4},
-      {"hammer", 0.5, 4},   {"music", 8, 16, kMusicLoudness},
+      {"click1", 0.02, 1},   {"click2", 0.02, 1},  {"click3", 0.02, 1},
+      {"btn_down", 0.02, 1}, {"btn_up", 0.02, 1},  {"pick1", 0.05, 1},
+      {"pick2", 0.05, 1},    {"pick3", 0.05, 1},   {"cheer1", 0.5, 1.5},
+      {"cheer2", 0.5, 1.5},  {"cheer3", 0.5, 1.5}, {"endtask", 1, 2},
+      {"whistle", 0.2, 1},   {"robot", 0.2, 1},    {"hit", 0.1, 1},
+      {"machine", 0.5, 4},   {"spark", 0.5, 4},    {"wrench", 0.5, 4},
+      {"hammer", 0.5, 4},    {"spray", 0.5, 4},    {"music", 8, 16, kMusicLoudness},
   };
   const fs::path sounds = test::contentDir() / "sounds";
   const fs::path made = test::builtContentDir() / "sounds";
