@@ -629,7 +629,7 @@ TEST_F(FramesTest, TheFramePhaseWeldsAndHammersFourItemsAndEndsWithNextLeadingTo
     // One frame just outside the work area, the next just inside.
     hand.dragHammer({{16.5f, 0.18f, 0}, {16.2f, 0.18f, 0}}, 1);
     const Vec3 knocksAt[] = {
-        {16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}, {16.2f, 0.18f, -1}};
+        {16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}, {16.2f, -1.62f, 0}};
     EXPECT_TRUE(near(object("hammer").position(), knocksAt[n - 1], 1e-3f));
     EXPECT_TRUE(object("hammer").getComponent<ham_rotate>()->enabled());
     game.seconds(0.45);

@@ -1,7 +1,7 @@
 // The sound maker: a recipe becomes a plain PCM WAV of the length it asks for, loops join without
 // a jump, a bad recipe gets one line naming the file and the sound (and a non-zero exit from the
 // tool), the same recipe always gives the same bytes, and every clip the game plays has a recipe
-// whose sound keeps our rules: no clipping, short effects, seamless loops.
+// whose sound keeps our rules: no clipping, short effects, one loudness, loops without a click.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -62,6 +62,40 @@ int largestStep(const Sound& s) {
 // The step a loop takes from its last sample back to its first.
 int joinStep(const Sound& s) {
   return std::abs(s.samples.front() - s.samples.back());
+}
+
+// The largest step between neighbouring samples within SECONDS either side of a loop's seam: a
+// join step above it stands out of the sound around it, a click.
+int largestStepNearTheSeam(const Sound& s, double seconds) {
+  const std::size_t n = s.samples.size();
+  const std::size_t reach = std::min(n - 1, static_cast<std::size_t>(seconds * s.rate));
+  int step = 0;
+  for (std::size_t i = 1; i <= reach; ++i) {
+    step = std::max(step, std::abs(s.samples[i] - s.samples[i - 1]));
+    step = std::max(step, std::abs(s.samples[n - i] - s.samples[n - i - 1]));
+  }
+  return step;
+}
+
+// How loud a clip sounds: the mean power of its loudest 100 ms, in dB below full scale. The
+// peak says little (a click and a hum of the same peak differ by 10 dB to the ear); a short
+// window follows what is heard, and a one-shot is judged at its loudest moment. A loop is read
+// round its seam, so a window may span it.
+double loudnessDb(const Sound& s) {
+  const std::size_t n = s.samples.size();
+  const std::size_t window = static_cast<std::size_t>(s.rate / 10);
+  // A one-shot shorter than the window is heard as that much sound in 100 ms of silence.
+  const std::size_t starts = s.loop ? n : n > window ? n - window + 1 : 1;
+  std::vector<double> power(n + window + 1, 0);
+  for (std::size_t i = 0; i < n + window; ++i) {
+    const double x = i < n ? s.samples[i] : s.loop ? s.samples[i % n] : 0;
+    power[i + 1] = power[i] + x * x;
+  }
+  double loudest = 0;
+  for (std::size_t at = 0; at < starts; at += window / 8) {
+    loudest = std::max(loudest, (power[at + window] - power[at]) / static_cast<double>(window));
+  }
+  return 10 * std::log10(std::max(loudest, 1.0) / (32767.0 * 32767.0));
 }
 
 class SoundgenTest : public ::testing::Test {
@@ -221,19 +255,28 @@ TEST_F(SoundgenTest, TheSameRecipeAlwaysGivesTheSameBytesAndTheSeedChangesTheNoi
   EXPECT_NE(bytes(""), bytes(R"("seed": 2,)"));
 }
 
+// Every effect and tool loop sounds equally loud (the loudest that the softest clicks reach
+// within the -3 dBFS peak); the music lies under them.
+constexpr double kEffectsLoudness = -19;
+constexpr double kMusicLoudness = -23;
+constexpr double kLoudnessSpread = 1.5;
+
 TEST(SoundgenContentTest, EveryClipTheGameNeedsHasARecipeAndItsSoundKeepsOurRules) {
   struct Clip {
     const char* name;
     double shortest;
     double longest;
+    double loudness = kEffectsLoudness;
   };
   // Effects stay under a second, cheers under 1.5 s, the fanfare 1 to 2 s, the music 8 to 16 s.
   const Clip clips[] = {
-      {"click1", 0.02, 1},  {"click2", 0.02, 1},  {"click3", 0.02, 1},  {"btn_down", 0.02, 1},
-      {"btn_up", 0.02, 1},  {"pick1", 0.05, 1},   {"pick2", 0.05, 1},   {"pick3", 0.05, 1},
-      {"cheer1", 0.5, 1.5}, {"cheer2", 0.5, 1.5}, {"cheer3", 0.5, 1.5}, {"endtask", 1, 2},
-      {"whistle", 0.2, 1},  {"robot", 0.2, 1},    {"hit", 0.1, 1},      {"machine", 0.5, 4},
-      {"spark", 0.5, 4},    {"wrench", 0.5, 4},   {"hammer", 0.5, 4},   {"music", 8, 16},
+      {"click1", 0.02, 1},   {"click2", 0.02, 1},  {"click3", 0.02, 1},
+      {"btn_down", 0.02, 1}, {"btn_up", 0.02, 1},  {"pick1", 0.05, 1},
+      {"pick2", 0.05, 1},    {"pick3", 0.05, 1},   {"cheer1", 0.5, 1.5},
+      {"cheer2", 0.5, 1.5},  {"cheer3", 0.5, 1.5}, {"endtask", 1, 2},
+      {"whistle", 0.2, 1},   {"robot", 0.2, 1},    {"hit", 0.1, 1},
+      {"machine", 0.5, 4},   {"spark", 0.5, 4},    {"wrench", 0.5, 4},
+      {"hammer", 0.5, 4},    {"spray", 0.5, 4},    {"music", 8, 16, kMusicLoudness},
   };
   const fs::path sounds = test::contentDir() / "sounds";
   const fs::path made = test::builtContentDir() / "sounds";
@@ -248,8 +291,9 @@ TEST(SoundgenContentTest, EveryClipTheGameNeedsHasARecipeAndItsSoundKeepsOurRule
     EXPECT_GT(peakOf(s), kDefaultPeak / 4);
     const bool loop = clip.longest > 2;
     EXPECT_EQ(s.loop, loop);
+    EXPECT_NEAR(loudnessDb(s), clip.loudness, kLoudnessSpread);
     if (loop) {
-      EXPECT_LE(joinStep(s), largestStep(s));
+      EXPECT_LE(joinStep(s), largestStepNearTheSeam(s, 0.01));
     } else {
       EXPECT_LE(std::abs(s.samples.front()), 300);  // soft at the start
       EXPECT_EQ(s.samples.back(), 0);

@@ -22,6 +22,7 @@ from scene_kit import HIDDEN, box, box_of, comp, obj, particles, r4, rigidbody
 ART = "CarAssembling/"
 SHEET_FOLDER = ART + "sheet"
 RED = [1, 0.13, 0.2, 1]          # a dot still to touch
+DIMMED = [0.6, 0.64, 0.66, 0.5]  # a switched-off button: grey and half transparent
 FLOOR_Y = -2.55                  # the floor line, the same in the three areas
 
 
@@ -149,15 +150,16 @@ BUTTON = 1.25
 
 
 def arrow_panel(name, pos, live, active):
+    tint = None if live else DIMMED
     buttons = []
     for button, x, hint, turn, down, up in ARROW_BUTTONS:
         arrow = obj(hint, (0, 0, -0.05), rot=(0, 0, turn), comps=[
             sprite("ui/hint_arrow", (0.7, 0.56), 10), comp("ArrowEffect")])
         buttons.append(kit.button(
-            button, (x, 0, 0), sprite("ui/arrow_button", (BUTTON, BUTTON), 9), "Cutting", up=up,
+            button, (x, 0, 0), sprite("ui/arrow_button", (BUTTON, BUTTON), 9, color=tint), "Cutting", up=up,
             down=down, live=live, children=[arrow], down_sound="btn_down",
             pressed_sound="btn_up"))
-    return obj(name, pos, active=active, comps=[sprite("ui/console", (5.9, 1.45), 8)],
+    return obj(name, pos, active=active, comps=[sprite("ui/console", (5.9, 1.45), 8, color=tint)],
                children=buttons)
 
 
@@ -300,7 +302,7 @@ def area_cutting():
                 obj("flare", (0, 0, -0.1), comps=[particles(
                     burst=12, rate=90, duration=1, looping=True, lifetime=0.35, speed=2.8,
                     spread=360, gravity=5, startSize=0.12, endSize=0.02,
-                    startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=55)])]),
+                    startColor=[1, 0.95, 0.6, 1], endColor=[1, 0.55, 0.2, 0], sortingOrder=65)])]),
     ]
 
 
@@ -321,16 +323,15 @@ FRAME_PARKED = (17.44, 8.21, -1)
 FRAME_DOWN = {1: (17.44, 2.05, -1), 2: (17.44, 0.71, -1), 3: (17.44, 0.71, -1)}
 FRAME_RECT = {1: (10.2, -2.3, 18.0, 4.3), 2: (10.9, -2.35, 17.5, 4.3), 3: (11.7, -2.35, 18.1, 4.3)}
 ITEMS = {  # n: (frame, width, place = top centre on the frame, rotation while it waits)
-    1: (1, 1.8, (14.8, -0.62), 0), 2: (1, 2.2, (11.6, -0.92), 0),
-    3: (2, 2.2, (14.2, -0.72), 10), 4: (3, 2.2, (14.9, -0.62), 6),
+    1: (1, 1.8, (14.8, -0.62), 0), 2: (1, 1.9, (11.6, -0.92), 0),
+    3: (2, 1.9, (14.2, -0.72), 10), 4: (3, 1.9, (14.9, -0.62), 6),
 }
 ZONE_Y = (-1.8, -1.15)        # bottom and top of every drop zone, below the magnet's reach
 
 
 # Weld jobs: frame, first dot, the seam (world, frame down) and its number of dots. The seams
-# run along the items' lower edges, where the hammer lands; job 1 ends at the far right, away
-# from job 2 on the same frame. The fourth hammer knocks where it is let in (its head about 1.3
-# left of the drop window's right edge, x 16.38), so item 4 sits there on frame 3.
+# run along the items' lower edges, where the hammer lands (the code sets it down on each seam);
+# job 1 ends at the far right, away from job 2 on the same frame.
 WELD_JOBS = [
     (1, 1, [(14.2, -1.85), (15.55, -1.85)], 4),
     (1, 5, [(10.85, -2.14), (12.5, -2.14)], 4),
@@ -377,7 +378,10 @@ def area_frames():
         for n, (frame, width, place, turn) in ITEMS.items():
             if frame != c:
                 continue
-            children.append(obj("caritem%da" % n, (place[0] - SET_POS[0], place[1] - SET_POS[1], 1)))
+            # The item's place: its own picture, shown at half alpha while the item is carried.
+            children.append(obj("caritem%da" % n, (place[0] - SET_POS[0], place[1] - SET_POS[1], 1),
+                                comps=[sprite("items/caritem%d" % n, (width, ITEM_H), 2, (0.5, 1),
+                                              HIDDEN)]))
             zone_h = ZONE_Y[1] - ZONE_Y[0]
             children.append(obj("col_%d" % n, (place[0] - SET_POS[0],
                                                (ZONE_Y[0] + ZONE_Y[1]) / 2 - SET_POS[1], 0),

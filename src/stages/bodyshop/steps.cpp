@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/lookup.h"
+#include "platform/sprite.h"
 #include "platform/world.h"
 #include "toolkit/stage_steps.h"
 
@@ -10,11 +11,18 @@ namespace cw {
 
 namespace {
 
+// A switched-off panel is drawn grey and half transparent, so it no longer looks live.
+constexpr Color kPanelOff{0.6f, 0.64f, 0.66f, 0.5f};
+
 void switchPanel(const Component& caller, SceneObject& panel, bool on) {
+  const Color tint = on ? steps::kShown : kPanelOff;
+  // The panel's own picture is a backing, not required: a panel may be its buttons alone.
+  if (auto* backing = panel.getComponent<SpriteRenderer>()) backing->color = tint;
   for (int i = 0; i < panel.childCount(); ++i) {
     SceneObject* button = panel.child(i);
     steps::setColliderEnabled(caller, button, on);
     steps::setButtonEnabled(caller, button, on);
+    steps::tint(caller, button, tint);
   }
 }
 

@@ -16,8 +16,10 @@ namespace cw {
 
 namespace {
 
-// The hammer knocks here on its first three drops; later it knocks where it was let go.
-constexpr Vec3 kHammerPlaces[] = {{16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}};
+// The hammer knocks here on each job's drop, its head on the item's seam; a drop beyond the
+// jobs knocks where it was let go.
+constexpr Vec3 kHammerPlaces[] = {
+    {16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}, {16.2f, -1.62f, 0}};
 
 void showHintArrow(const Component& caller, bool shown) {
   steps::tint(caller, findObject(caller, "arrw"), shown ? steps::kShown : steps::kHidden);

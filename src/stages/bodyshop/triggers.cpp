@@ -6,6 +6,7 @@
 #include "core/lookup.h"
 #include "core/sound_manager.h"
 #include "platform/colliders.h"
+#include "platform/sprite.h"
 #include "platform/world.h"
 #include "stages/bodyshop/cutting.h"
 #include "stages/bodyshop/steps.h"
@@ -33,6 +34,13 @@ void hangUnderMagnet(SceneObject& part, int k) {
   } else if (k >= 1 && k <= 4) {
     part.setLocalPosition({0, 0, 0});
   }
+}
+
+// An item's place may carry the item's picture, shown faintly while the item is carried; a place
+// without one is only a point.
+void tintPlace(SceneObject* place, Color color) {
+  if (!place) return;
+  if (auto* picture = place->getComponent<SpriteRenderer>()) picture->color = color;
 }
 
 // Where the second arm's carriage waits for the next item.
@@ -169,6 +177,7 @@ void robotarm_col::pickUpItem(SceneObject& item) {
   steps::setColliderEnabled(*this, findObject(*this, steps::numbered("col_", n)), true);
   item.setParent(&object());
   item.setLocalPosition({0, 0, 0});
+  tintPlace(findObject(*this, steps::numbered("caritem", n) + "a"), steps::kHalfShown);
   // The items of frames 2 and 3 come up turned; they straighten as they are lifted.
   if (Cutting::carFrameCount == 2 || Cutting::carFrameCount == 3) {
     steps::play(*this, findObject(*this, steps::numbered("caritem", n)),
@@ -194,7 +203,10 @@ void robotarm_col::setDownItem(SceneObject& zone) {
   const Vec3 at = place->position();
   steps::play(*this, item, {Motion::Rotate, {0, 0, 0}, 0.5f, 0, Ease::Linear});
   steps::play(*this, item, {Motion::Move, {at.x, at.y, 1}, 0.7f, 0, Ease::Linear},
-              [this, zoneId = zone.id()] {
+              [this, zoneId = zone.id(), placeId = place->id()] {
+                // The item covers its place now; the place must not stay behind when the frame
+                // leaves.
+                tintPlace(world().get(placeId), steps::kHidden);
                 if (SceneObject* done = world().get(zoneId)) {
                   done->removeComponent<robotarm_col>();
                   done->removeComponent<BoxCollider>();
