@@ -56,9 +56,7 @@ void planDoors(Autoplay& player) {
     if (handed(part) && place) return bring(player, *part, place->position());
   }
   if (const SceneObject* glue = world.find("glue"); handed(glue)) {
-    return bring(player, *glue,
-                 {(kDoorGlueWindow.minX + kDoorGlueWindow.maxX) / 2,
-                  (kDoorGlueWindow.minY + kDoorGlueWindow.maxY) / 2, 0});
+    return bring(player, *glue, kDoorGlueWindow.middle());
   }
   if (const SceneObject* screw = armedScrew(world); screw && screwWithMachine(player, *screw)) {
     return;

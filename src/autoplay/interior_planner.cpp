@@ -20,10 +20,6 @@ namespace {
 // Frames per leg of a drag: to the place, then resting there.
 constexpr int kFramesPerLeg = 16;
 
-Vec3 middleOf(const ToolWindow& w) {
-  return {(w.minX + w.maxX) / 2, (w.minY + w.maxY) / 2, 0};
-}
-
 bool handed(const SceneObject* o) {
   const auto* handle = o ? o->getComponent<interior_drag>() : nullptr;
   return handle && handle->started() && !handle->removalRequested();
@@ -48,11 +44,11 @@ bool bringHandedOver(Autoplay& player) {
     }
   }
   if (const SceneObject* glue = world.find("glue"); handed(glue)) {
-    bring(player, *glue, middleOf(kGlueWindow));
+    bring(player, *glue, kGlueWindow.middle());
     return true;
   }
   if (const SceneObject* wrench = world.find("wrench"); handed(wrench)) {
-    bring(player, *wrench, middleOf(kWrenchWindow));
+    bring(player, *wrench, kWrenchWindow.middle());
     return true;
   }
   return false;

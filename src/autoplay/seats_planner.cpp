@@ -45,8 +45,7 @@ bool bringHandedOver(Autoplay& player) {
   if (const SceneObject* hammer = world.find("hammer"); handed(hammer)) {
     const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
     if (!window) return false;
-    bring(player, *hammer,
-          {(window->minX + window->maxX) / 2, (window->minY + window->maxY) / 2, 0});
+    bring(player, *hammer, window->window.middle());
     return true;
   }
   for (int k = 1; k < kFirstSeat + kSeatCount; ++k) {

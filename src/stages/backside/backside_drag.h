@@ -14,16 +14,10 @@
 #include "platform/math.h"
 #include "stages/backside/back_side.h"
 #include "toolkit/drag_grip.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
-
-/// A drop window: the part's world position strictly inside it.
-struct DropWindow {
-  float minX, maxX, minY, maxY;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-  Vec3 middle() const { return {(minX + maxX) / 2, (minY + maxY) / 2, 0}; }
-};
 
 /// Glue spot G: where the tube's nozzle opens it, and where the tube is put to sweep from.
 struct GlueSpot {

@@ -79,7 +79,7 @@ void interiorseats_drag::onDrag() {
   if (isPart()) place_sprites(held.name(), held.name() + "a");
   if (isHammer()) {
     const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
-    if (window && window->holds(held.position())) fixHammer(*window);
+    if (window && window->window.holds(held.position())) fixHammer(*window);
   }
   grip.ActionMoveEvent.raise();
 }
