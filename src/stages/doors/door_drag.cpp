@@ -59,9 +59,7 @@ void door_drag::onPress() {
   steps::click(*this);
   SceneObject& held = object();
   if (held.compareTag("parts")) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, placeName_));
   }
   if (isGlue()) {
     StageDrag::pickUp(held);
@@ -81,10 +79,7 @@ void door_drag::onDrag() {
 void door_drag::onRelease() {
   SceneObject& held = object();
   if (held.compareTag("parts")) {
-    StageDrag::restartOwnTweens(held);
-    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::hideHint(*place);
-    stage.restoreOrder(held);
-    stage.returnToStart(held);
+    stage.putBackHiding(held, findObject(*this, placeName_));
   }
   if (isGlue()) {
     StageDrag::restartOwnTweens(held);

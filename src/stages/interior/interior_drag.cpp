@@ -66,9 +66,7 @@ void interior_drag::onPress() {
   steps::click(*this);
   SceneObject& held = object();
   if (isPart()) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, held.name() + "a"));
   }
   if (held.name() == "glue") {
     StageDrag::pickUp(held);
@@ -94,10 +92,7 @@ void interior_drag::onDrag() {
 void interior_drag::onRelease() {
   SceneObject& held = object();
   if (isPart()) {
-    StageDrag::restartOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::hideHint(*place);
-    stage.restoreOrder(held);
-    stage.returnToStart(held);
+    stage.putBackHiding(held, findObject(*this, held.name() + "a"));
   }
   if (held.name() == "glue") {
     stage.putBack(held);

@@ -65,9 +65,7 @@ void interiorseats_drag::onPress() {
   stage.pos = held.localPosition();
   steps::click(*this);
   if (isPart()) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, held.name() + "a"));
   }
   if (isHammer()) StageDrag::pickUp(held);
   grip.ActionDownEvent.raise();
