@@ -114,11 +114,8 @@ void door_drag::place_sprites(std::string_view first_object, std::string_view se
   if (!part || !place || !StageDrag::isWithin(*part, *place, kReach)) return;
   if (auto* handle = part->getComponent<door_drag>()) part->removeComponent(handle);
   part->removeComponent<BoxCollider>();
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, {steps::Motion::Scale, kPlaceSettles, 1, 0, Ease::OutElastic});
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place,
+                    {steps::Motion::Scale, kPlaceSettles, 1, 0, Ease::OutElastic});
   tellTheStage(second_object);
 }
 

@@ -115,11 +115,7 @@ void interior_drag::place_sprites(std::string_view first, std::string_view secon
   SceneObject* place = findObject(*this, second);
   if (!part || !place || !StageDrag::isWithin(*part, *place, kInteriorPlaceReach)) return;
   letGo(*part);
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, kPlaceSwells);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place, kPlaceSwells);
 
   const int k = placeNumber(second);
   if (k == 0) return;

@@ -109,11 +109,7 @@ void interiorseats_drag::place_sprites(std::string_view first, std::string_view 
   SceneObject* place = findObject(*this, second);
   if (!part || !place || !StageDrag::isWithin(*part, *place, kSeatsPlaceReach)) return;
   letGo(*part);
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, kPlaceSwells);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place, kPlaceSwells);
 
   InteriorSeats* seats = findComponent<InteriorSeats>(*this, "InteriorSeats");
   if (!seats) return;
