@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
 #include "platform/world.h"
@@ -21,8 +22,7 @@ namespace {
 constexpr int kFramesPerLeg = 16;
 
 bool handed(const SceneObject* o) {
-  const auto* handle = o ? o->getComponent<interior_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<interior_drag>(o);
 }
 
 // Drags OBJECT by its grip so that its origin comes to AT.
