@@ -114,7 +114,7 @@ class Hand : public StageHand {
   bool knock() {
     SceneObject& hammer = must("hammer");
     if (!waitUntil([&] { return handed(hammer); })) return false;
-    const HammerWindow& w = *hammerWindowOf(GameManager::Instance().hammerCount);
+    const DropSpot& w = *hammerWindowOf(GameManager::Instance().hammerCount);
     carry(hammer, w.window.middle());
     return hammer.getComponent<interiorseats_drag>() == nullptr;
   }

@@ -43,7 +43,7 @@ const SceneObject* armedScrew(World& world) {
 bool bringHandedOver(Autoplay& player) {
   World& world = player.world();
   if (const SceneObject* hammer = world.find("hammer"); handed(hammer)) {
-    const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
+    const DropSpot* window = hammerWindowOf(GameManager::Instance().hammerCount);
     if (!window) return false;
     bring(player, *hammer, window->window.middle());
     return true;

@@ -42,7 +42,7 @@ int placeNumber(std::string_view place) {
 
 }  // namespace
 
-const HammerWindow* hammerWindowOf(int hammerCount) {
+const DropSpot* hammerWindowOf(int hammerCount) {
   if (hammerCount < 1 || hammerCount > static_cast<int>(std::size(kHammerWindows))) return nullptr;
   return &kHammerWindows[hammerCount - 1];
 }
@@ -76,7 +76,7 @@ void interiorseats_drag::onDrag() {
   SceneObject& held = object();
   if (isPart()) place_sprites(held.name(), held.name() + "a");
   if (isHammer()) {
-    const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
+    const DropSpot* window = hammerWindowOf(GameManager::Instance().hammerCount);
     if (window && window->window.holds(held.position())) fixHammer(*window);
   }
   grip.ActionMoveEvent.raise();
@@ -131,7 +131,7 @@ void interiorseats_drag::place_sprites(std::string_view first, std::string_view 
   }
 }
 
-void interiorseats_drag::fixHammer(const HammerWindow& window) {
+void interiorseats_drag::fixHammer(const DropSpot& window) {
   SceneObject& hammer = object();
   letGo(hammer);
   if (auto* sprite = componentOf<SpriteRenderer>(*this, &hammer)) {
