@@ -231,7 +231,7 @@ TEST_F(BackSideTest, TheSceneStartsWithEveryButtonOffEveryHintHiddenAndNoPlaceMe
   // Where the parts wait, nothing is met yet; the bumper's place is on the hammer's way. The
   // car's parts are laid out on "body", so their local x and y are where they stand once it is in.
   const Vec3 glueRest{1.44f, 1.42f, 1};
-  for (const GlueSpot& spot : kGlueSpotWindows)
+  for (const DropSpot& spot : kGlueSpotWindows)
     EXPECT_FALSE(spot.window.holds(glueRest));
   EXPECT_FALSE(kHammerWindow.holds(kHammerRest));
   for (int k = 1; k <= kBackSideClips; ++k) {

@@ -190,8 +190,8 @@ TEST_F(FrontSideContentTest, EachPlaceIsAUnitOrMoreFromWhereItsPartWaitsAndOnScr
     EXPECT_TRUE(outOfSight(one(p.part))) << p.part << " waits out of sight";
   }
   for (int w = 0; w < 2; ++w) {
-    EXPECT_FALSE(kWrenchWindows[w].holds(kWrenchRests[w])) << "turn " << w + 1;
-    EXPECT_LT(std::fabs((kWrenchWindows[w].minX + kWrenchWindows[w].maxX) / 2), kHalfWidth);
+    EXPECT_FALSE(kWrenchWindows[w].window.holds(kWrenchRests[w])) << "turn " << w + 1;
+    EXPECT_LT(std::fabs(kWrenchWindows[w].window.middle().x), kHalfWidth);
   }
 }
 

@@ -132,7 +132,7 @@ class Hand : public StageHand {
     if (!waitHanded("wrench")) return false;
     const WrenchWindow& window = kWrenchWindows[w - 1];
     SceneObject& wrench = must("wrench");
-    grabAndMove(wrench, {(window.minX + window.maxX) / 2, (window.minY + window.maxY) / 2, 0});
+    grabAndMove(wrench, window.window.middle());
     const bool onBolt = !handed(wrench);
     release();
     return onBolt;

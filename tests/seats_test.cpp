@@ -114,8 +114,8 @@ class Hand : public StageHand {
   bool knock() {
     SceneObject& hammer = must("hammer");
     if (!waitUntil([&] { return handed(hammer); })) return false;
-    const HammerWindow& w = *hammerWindowOf(GameManager::Instance().hammerCount);
-    carry(hammer, {(w.minX + w.maxX) / 2, (w.minY + w.maxY) / 2, 0});
+    const DropSpot& w = *hammerWindowOf(GameManager::Instance().hammerCount);
+    carry(hammer, w.window.middle());
     return hammer.getComponent<interiorseats_drag>() == nullptr;
   }
   /// Waits for the machine and the armed screw, and puts the machine's tip on that screw.
@@ -522,7 +522,7 @@ TEST(SeatsHammerWindows, EachIsOpenAndBelongsToOneRod) {
                {3, {3, -1, 0}, false},      {3, {1, -1, 0}, true},     {4, {-1, -0.5f, 0}, false},
                {4, {-2.87f, -1, 0}, false}, {4, {-1, -1, 0}, true}};
   for (const auto& c : cases) {
-    EXPECT_EQ(hammerWindowOf(c.rod)->holds(c.at), c.holds)
+    EXPECT_EQ(hammerWindowOf(c.rod)->window.holds(c.at), c.holds)
         << "rod " << c.rod << " at (" << c.at.x << ", " << c.at.y << ")";
   }
   EXPECT_EQ(hammerWindowOf(0), nullptr) << "no rod yet: the hammer is fixed nowhere";

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "core/game_manager.h"
 #include "platform/world.h"
@@ -25,8 +26,7 @@ namespace {
 // The part the player holds now: one with a started handle.
 const SceneObject* handedPart(const World& world, std::string_view name) {
   const SceneObject* part = world.find(name);
-  const auto* handle = part ? part->getComponent<backside_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested() ? part : nullptr;
+  return handedWith<backside_drag>(part) ? part : nullptr;
 }
 
 // A point drawn from the game's random numbers inside the middle seven tenths of WINDOW.

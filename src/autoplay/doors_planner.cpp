@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
 #include "platform/colliders.h"
@@ -19,8 +20,7 @@ namespace cw {
 namespace {
 
 bool handed(const SceneObject* o) {
-  const auto* handle = o ? o->getComponent<door_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<door_drag>(o);
 }
 
 // Drags O by its grip so that its origin comes to TO.
@@ -56,9 +56,7 @@ void planDoors(Autoplay& player) {
     if (handed(part) && place) return bring(player, *part, place->position());
   }
   if (const SceneObject* glue = world.find("glue"); handed(glue)) {
-    return bring(player, *glue,
-                 {(kDoorGlueWindow.minX + kDoorGlueWindow.maxX) / 2,
-                  (kDoorGlueWindow.minY + kDoorGlueWindow.maxY) / 2, 0});
+    return bring(player, *glue, kDoorGlueWindow.middle());
   }
   if (const SceneObject* screw = armedScrew(world); screw && screwWithMachine(player, *screw)) {
     return;

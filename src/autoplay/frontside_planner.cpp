@@ -60,8 +60,8 @@ void turnWrench(Autoplay& player, const SceneObject& wrench) {
   const int w = GameManager::Instance().wrenchCount;
   if (w < 1 || w > 2) return player.pause(0.2);
   const WrenchWindow& window = kWrenchWindows[w - 1];
-  bring(player, wrench,
-        {(window.minX + window.maxX) / 2, (window.minY + window.maxY) / 2, wrench.position().z});
+  const Vec3 middle = window.window.middle();
+  bring(player, wrench, {middle.x, middle.y, wrench.position().z});
 }
 
 }  // namespace

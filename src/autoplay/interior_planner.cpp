@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
 #include "platform/world.h"
@@ -20,13 +21,8 @@ namespace {
 // Frames per leg of a drag: to the place, then resting there.
 constexpr int kFramesPerLeg = 16;
 
-Vec3 middleOf(const ToolWindow& w) {
-  return {(w.minX + w.maxX) / 2, (w.minY + w.maxY) / 2, 0};
-}
-
 bool handed(const SceneObject* o) {
-  const auto* handle = o ? o->getComponent<interior_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<interior_drag>(o);
 }
 
 // Drags OBJECT by its grip so that its origin comes to AT.
@@ -48,11 +44,11 @@ bool bringHandedOver(Autoplay& player) {
     }
   }
   if (const SceneObject* glue = world.find("glue"); handed(glue)) {
-    bring(player, *glue, middleOf(kGlueWindow));
+    bring(player, *glue, kGlueWindow.middle());
     return true;
   }
   if (const SceneObject* wrench = world.find("wrench"); handed(wrench)) {
-    bring(player, *wrench, middleOf(kWrenchWindow));
+    bring(player, *wrench, kWrenchWindow.middle());
     return true;
   }
   return false;

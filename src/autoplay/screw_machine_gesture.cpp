@@ -1,6 +1,7 @@
 #include "autoplay/screw_machine_gesture.h"
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "platform/world.h"
 #include "toolkit/screw_machine.h"
 
@@ -13,9 +14,7 @@ constexpr int kFramesPerLeg = 12;
 }  // namespace
 
 bool machineHanded(Autoplay& player) {
-  const SceneObject* machine = player.world().find(kMachine);
-  const auto* handle = machine ? machine->getComponent<machine_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<machine_drag>(player.world().find(kMachine));
 }
 
 bool screwWithMachine(Autoplay& player, const SceneObject& screw) {

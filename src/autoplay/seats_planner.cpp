@@ -4,6 +4,7 @@
 // its place, a tap on the lit grid item or tool button. The stage has no way out; once the
 // seats are in the player waits. Nothing but the pointer touches the game.
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
 #include "core/game_manager.h"
@@ -21,8 +22,7 @@ namespace {
 constexpr int kFramesPerLeg = 16;
 
 bool handed(const SceneObject* o) {
-  const auto* handle = o ? o->getComponent<interiorseats_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<interiorseats_drag>(o);
 }
 
 // Drags OBJECT by its grip so that its origin comes to AT.
@@ -43,10 +43,9 @@ const SceneObject* armedScrew(World& world) {
 bool bringHandedOver(Autoplay& player) {
   World& world = player.world();
   if (const SceneObject* hammer = world.find("hammer"); handed(hammer)) {
-    const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
+    const DropSpot* window = hammerWindowOf(GameManager::Instance().hammerCount);
     if (!window) return false;
-    bring(player, *hammer,
-          {(window->minX + window->maxX) / 2, (window->minY + window->maxY) / 2, 0});
+    bring(player, *hammer, window->window.middle());
     return true;
   }
   for (int k = 1; k < kFirstSeat + kSeatCount; ++k) {

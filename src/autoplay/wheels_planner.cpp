@@ -7,6 +7,7 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "autoplay/planners.h"
 #include "autoplay/screw_machine_gesture.h"
 #include "core/game_manager.h"
@@ -27,8 +28,7 @@ bool hasLiveCollider(const SceneObject& o) {
 }
 
 bool tyreHanded(const SceneObject* tyre) {
-  const auto* handle = tyre ? tyre->getComponent<tire_drag>() : nullptr;
-  return handle && handle->started() && !handle->removalRequested();
+  return handedWith<tire_drag>(tyre);
 }
 
 // The first wheel's design: drawn once the row is offered, and told in the log.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/lookup.h"
+#include "core/sound_manager.h"
 #include "platform/colliders.h"
 #include "platform/world.h"
 #include "toolkit/looping_effects.h"
@@ -58,6 +59,12 @@ void placeMachineGrip(const Component& caller, SceneObject& machine) {
   }
 }
 
+void handMachineOver(const Component& caller, SceneObject& machine) {
+  machine.addComponent<machine_drag>();
+  placeMachineGrip(caller, machine);
+  machine.setLocalScale({1, 1, 1});
+}
+
 bool machineHeld(const Component& caller) {
   return heldMachine(caller) != nullptr;
 }
@@ -99,6 +106,13 @@ void stopWobble(const Component& caller, const char* wobbler) {
   caller.world().tweens().hashPause(*o);
   o->setLocalEulerAngles({0, 0, 0});
   if (auto* wobble = componentOf<machine_rotate>(caller, o)) wobble->setEnabled(false);
+}
+
+void finishScrewing(const Component& caller, const char* wobbler) {
+  steps::cheer(caller);
+  steps::playParticles(caller, "task");
+  SoundManager::EndLoop(caller);
+  stopWobble(caller, wobbler);
 }
 
 // ---- machine_drag -------------------------------------------------------------------------------

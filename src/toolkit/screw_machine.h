@@ -10,11 +10,11 @@
 // the tip is put on) and child 1 (its hint arrow sprite). At its start the stage calls
 // claimMachineArrows with its own flag of GameManager (interiorArrw, interiorSeatsArrw, tireArrw;
 // none for the doors), so a flag another stage left on never lights an arrow here. Once the
-// machine has arrived at its work spot the controller adds machine_drag to "machine" and calls
-// placeMachineGrip; the handle remembers that spot, and a screw armed by then fires only while
-// the handle is there. When the tip meets a screw the machine is seated and the controller's
-// object is sent the row's operation ("stopMachine"), which plays the machine sound, waits and
-// calls stopWobble. The seats'
+// machine has arrived at its work spot the controller calls handMachineOver and starts its own
+// throb; the handle remembers that spot, and a screw armed by then fires only while the handle
+// is there. When the tip meets a screw the machine is seated and the controller's object is sent
+// the row's operation ("stopMachine"), which plays the machine sound, waits and calls
+// finishScrewing (the doors, which answer in their own order, call stopWobble). The seats'
 // and wheels' current screw numbers (InteriorSeats::screwCheck, TireFix::screwCount) are the
 // counters of MachineScrews, which the handle reads to light their arrows; a controller binds its
 // own name to them: `static inline int& screwCheck = MachineScrews::screwCheck;`.
@@ -115,6 +115,10 @@ void claimMachineArrows(bool GameManager::*own);
 /// Gives the handle just added to MACHINE its grip rectangle, right-below the tip.
 void placeMachineGrip(const Component& caller, SceneObject& machine);
 
+/// Hands MACHINE, arrived at its work spot, to the player: a machine_drag with its grip placed,
+/// and the machine back at full scale. The controller starts its throb after.
+void handMachineOver(const Component& caller, SceneObject& machine);
+
 /// Whether the player has the machine: "machine" carries a machine_drag not on its way out. A
 /// missing "machine" is an error line and counts as no.
 bool machineHeld(const Component& caller);
@@ -130,6 +134,10 @@ bool seatMachine(Component& trigger, const MachineStage& stage);
 /// The end of a screwing, for the controllers: WOBBLER's hash tweens paused, its turn back to
 /// (0, 0, 0), its machine_rotate disabled; the next seating lets it go on from there.
 void stopWobble(const Component& caller, const char* wobbler);
+
+/// The end of a screwing the way the interior, the seats and the wheels answer it: a cheer and
+/// "task", the machine sound's loop ended, and stopWobble on WOBBLER.
+void finishScrewing(const Component& caller, const char* wobbler);
 
 /// The drag handle of the machine. It remembers the work spot it started at, stops the throb
 /// and lights the current stage's arrow while held, follows the finger at depth 0 with its grip

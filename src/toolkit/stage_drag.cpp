@@ -42,6 +42,12 @@ void StageDrag::pickUp(SceneObject& part) {
   lift(part);
 }
 
+void StageDrag::pickUpShowing(SceneObject& part, SceneObject* place) {
+  pauseOwnTweens(part);
+  if (place) showHint(*place);
+  lift(part);
+}
+
 void StageDrag::restartOwnTweens(SceneObject& part) {
   part.world().tweens().restartAll(part);
 }
@@ -58,6 +64,13 @@ void StageDrag::returnToStart(SceneObject& part) const {
 
 void StageDrag::putBack(SceneObject& part) const {
   restartOwnTweens(part);
+  restoreOrder(part);
+  returnToStart(part);
+}
+
+void StageDrag::putBackHiding(SceneObject& part, SceneObject* place) const {
+  restartOwnTweens(part);
+  if (place) hideHint(*place);
   restoreOrder(part);
   returnToStart(part);
 }

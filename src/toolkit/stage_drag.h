@@ -31,6 +31,9 @@ struct StageDrag {
   static void lift(SceneObject& part);
   /// Pause own tweens and lift: what nearly every stage handle does at its press.
   static void pickUp(SceneObject& part);
+  /// Pause own tweens, show the hint of PLACE (none: no hint) and lift: the press of a part
+  /// whose place half-shows while it is held.
+  static void pickUpShowing(SceneObject& part, SceneObject* place);
 
   // The release of a part that was not placed.
   /// Plays the part's own tweens again from their beginning, delays included.
@@ -40,6 +43,9 @@ struct StageDrag {
   void returnToStart(SceneObject& part) const;
   /// Restart own tweens, restore the order and return to start, in that order.
   void putBack(SceneObject& part) const;
+  /// Restart own tweens, hide the hint of PLACE (none: no hint), restore the order and return
+  /// to start: the release of a part picked up with pickUpShowing.
+  void putBackHiding(SceneObject& part, SceneObject* place) const;
 
   // The place a part belongs.
   /// Shows PLACE half transparent while its part is held.

@@ -106,6 +106,14 @@ void celebrate(const Component& caller) {
   if (auto* sound = findComponent<AudioSource>(caller, "endtask")) sound->play();
 }
 
+void showPlaced(Component& caller, SceneObject& part, SceneObject& place, const Row& swell) {
+  tint(caller, &part, kHidden);
+  tint(caller, &place, kShown);
+  play(caller, &place, swell);
+  cheer(caller);
+  playParticles(caller, "task");
+}
+
 void endOfStage(Component& caller, const Row& nextIn) {
   celebrate(caller);
   play(caller, findObject(caller, "next"), nextIn);

@@ -106,6 +106,9 @@ void successFeedback(const Component& caller);
 void celebrate(const Component& caller);
 /// The end of a stage: celebrate, and "next" slides in by NEXT_IN.
 void endOfStage(Component& caller, const Row& nextIn);
+/// A part laid on its place, once its handle has let go: PART hidden, PLACE shown and playing
+/// SWELL, a cheer and "task".
+void showPlaced(Component& caller, SceneObject& part, SceneObject& place, const Row& swell);
 
 // Tap buttons.
 /// Scales OBJECT to TO over SECONDS with EASE (none: the scene's default), over and over from

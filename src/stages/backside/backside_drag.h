@@ -14,23 +14,14 @@
 #include "platform/math.h"
 #include "stages/backside/back_side.h"
 #include "toolkit/drag_grip.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
 
-/// A drop window: the part's world position strictly inside it.
-struct DropWindow {
-  float minX, maxX, minY, maxY;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-  Vec3 middle() const { return {(minX + maxX) / 2, (minY + maxY) / 2, 0}; }
-};
-
-/// Glue spot G: where the tube's nozzle opens it, and where the tube is put to sweep from.
-struct GlueSpot {
-  DropWindow window;
-  Vec3 fixedAt;  // local
-};
-inline constexpr GlueSpot kGlueSpotWindows[kGlueSpots] = {
+/// Glue spot G at entry G - 1: where the tube's nozzle opens it, and where the tube is put to
+/// sweep from.
+inline constexpr DropSpot kGlueSpotWindows[kGlueSpots] = {
     {{3.25f, 4.69f, -2.49f, -0.98f}, {4.2f, -1.69f, 0}},
     {{0.9f, 2.62f, -3.35f, -1.67f}, {1.89f, -2.25f, 0}},
     {{-2.69f, -1.07f, -3.29f, -1.74f}, {-1.67f, -2.25f, 0}},

@@ -10,16 +10,13 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "toolkit/drag_grip.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
 
 /// Where a dropped hammer starts knocking: its world position strictly inside these bounds.
-struct HammerArea {
-  float minX, maxX, minY, maxY;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-};
-inline constexpr HammerArea kHammerArea{9.8f, 16.38f, -2.07f, 0.5f};
+inline constexpr DropWindow kHammerArea{9.8f, 16.38f, -2.07f, 0.5f};
 
 class gun_drag : public Component {
  public:

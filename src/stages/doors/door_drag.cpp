@@ -59,9 +59,7 @@ void door_drag::onPress() {
   steps::click(*this);
   SceneObject& held = object();
   if (held.compareTag("parts")) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, placeName_));
   }
   if (isGlue()) {
     StageDrag::pickUp(held);
@@ -81,10 +79,7 @@ void door_drag::onDrag() {
 void door_drag::onRelease() {
   SceneObject& held = object();
   if (held.compareTag("parts")) {
-    StageDrag::restartOwnTweens(held);
-    if (SceneObject* place = findObject(*this, placeName_)) StageDrag::hideHint(*place);
-    stage.restoreOrder(held);
-    stage.returnToStart(held);
+    stage.putBackHiding(held, findObject(*this, placeName_));
   }
   if (isGlue()) {
     StageDrag::restartOwnTweens(held);
@@ -119,11 +114,8 @@ void door_drag::place_sprites(std::string_view first_object, std::string_view se
   if (!part || !place || !StageDrag::isWithin(*part, *place, kReach)) return;
   if (auto* handle = part->getComponent<door_drag>()) part->removeComponent(handle);
   part->removeComponent<BoxCollider>();
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, {steps::Motion::Scale, kPlaceSettles, 1, 0, Ease::OutElastic});
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place,
+                    {steps::Motion::Scale, kPlaceSettles, 1, 0, Ease::OutElastic});
   tellTheStage(second_object);
 }
 

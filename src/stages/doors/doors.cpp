@@ -230,9 +230,7 @@ void Doors::dragMachine() {
   }
   SceneObject* machine = findObject(*this, kMachine);
   if (!machine) return;
-  machine->addComponent<machine_drag>();
-  placeMachineGrip(*this, *machine);
-  machine->setLocalScale({1, 1, 1});
+  handMachineOver(*this, *machine);
   throb(machine);
 }
 
@@ -247,11 +245,7 @@ Sequence Doors::stopScrewing() {
 }
 
 void Doors::stopDrilling() {
-  if (SceneObject* machine = findObject(*this, kMachine)) {
-    world().tweens().hashPause(*machine);
-    machine->setLocalEulerAngles({0, 0, 0});
-    if (auto* wobble = componentOf<machine_rotate>(*this, machine)) wobble->setEnabled(false);
-  }
+  stopWobble(*this, kMachine);
   SoundManager::EndLoop(*this);
   steps::cheer(*this);
   steps::playParticles(*this, "task");

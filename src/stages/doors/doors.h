@@ -12,6 +12,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/timers.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_steps.h"
 
 namespace cw {
@@ -46,11 +47,7 @@ inline constexpr Vec3 kDoorSealSpot{-1.01f, -2.35f, 1};
 inline constexpr Vec3 kDoorMachineSpot{3.06f, -1.58f, 1};
 inline constexpr Vec3 kDoorGlueSpot{3.92f, -1.58f, 1};
 /// Where the glue tube takes hold of the glue line: its origin strictly inside this window.
-struct DoorGlueWindow {
-  float minX, maxX, minY, maxY;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-};
-inline constexpr DoorGlueWindow kDoorGlueWindow{1.6f, 3.09f, -0.5f, 0.32f};
+inline constexpr DropWindow kDoorGlueWindow{1.6f, 3.09f, -0.5f, 0.32f};
 
 /// How "btn1" lights for the screw machine: its scale set to 1, a throb to 0.9, full colour.
 inline constexpr steps::Glow kDoorMachineButtonGlow{

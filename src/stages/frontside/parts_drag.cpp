@@ -65,7 +65,7 @@ void frontside_drag::onDrag() {
     place_sprites(object().name(), place);
   } else if (object().name() == "wrench") {
     const int w = GameManager::Instance().wrenchCount;
-    if (w >= 1 && w <= 2 && kWrenchWindows[w - 1].holds(object().position())) {
+    if (w >= 1 && w <= 2 && kWrenchWindows[w - 1].window.holds(object().position())) {
       wrenchOnBolt(kWrenchWindows[w - 1]);
     }
   }

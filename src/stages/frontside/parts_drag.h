@@ -14,6 +14,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "toolkit/drag_grip.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
@@ -21,17 +22,16 @@ namespace cw {
 /// Where the dropped wrench takes its bolt: its world position strictly inside these bounds,
 /// during the turn it belongs to.
 struct WrenchWindow {
-  float minX, maxX, minY, maxY;
+  DropWindow window;
   /// The wrench's local position on the bolt, and its sorting order there (none: it keeps its).
   Vec3 onBolt;
   int sortingOrder;
   const char* arrow;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
 };
 /// Turn 1 in the panel; turn 2 in the bay, behind the parts in front of it.
 inline constexpr WrenchWindow kWrenchWindows[] = {
-    {-0.34f, 1.8f, -2.54f, 0.57f, {0.36f, -0.33f, 0}, -1, "arrw_3"},
-    {-0.8f, 1.3f, -3.5f, -1.53f, {0.09f, -2.59f, 0}, 9, "arrw_4"}};
+    {{-0.34f, 1.8f, -2.54f, 0.57f}, {0.36f, -0.33f, 0}, -1, "arrw_3"},
+    {{-0.8f, 1.3f, -3.5f, -1.53f}, {0.09f, -2.59f, 0}, 9, "arrw_4"}};
 
 class frontside_drag : public Component {
  public:

@@ -149,9 +149,7 @@ void Interior::toolBtns(int num) {
 void Interior::dragMachine() {
   SceneObject* machine = named(kMachine);
   if (!machine) return;
-  machine->addComponent<machine_drag>();
-  placeMachineGrip(*this, *machine);
-  machine->setLocalScale({1, 1, 1});
+  handMachineOver(*this, *machine);
   steps::pulse(*machine, kToolPulse, 1, Ease::OutElastic);
 }
 
@@ -162,10 +160,7 @@ void Interior::stopMachine() {
 
 Sequence Interior::stopScrewing() {
   co_await wait(kScrewingSeconds);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
-  SoundManager::EndLoop(*this);
-  stopWobble(*this, kMachine);
+  finishScrewing(*this, kMachine);
   steps::play(*this, named(kMachine), kMachineOut, "showMachine");
 }
 

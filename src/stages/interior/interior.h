@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/timers.h"
+#include "toolkit/drop_window.h"
 
 namespace cw {
 
@@ -23,12 +24,8 @@ inline constexpr int kGlueDotCount = 21;
 
 /// Where the glue tube and the wrench are taken from the player: their origin strictly inside
 /// these windows.
-struct ToolWindow {
-  float minX, maxX, minY, maxY;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-};
-inline constexpr ToolWindow kGlueWindow{3.84f, 4.76f, -0.28f, 0.28f};
-inline constexpr ToolWindow kWrenchWindow{-4.21f, -1.84f, -1.16f, 0.54f};
+inline constexpr DropWindow kGlueWindow{3.84f, 4.76f, -0.28f, 0.28f};
+inline constexpr DropWindow kWrenchWindow{-4.21f, -1.84f, -1.16f, 0.54f};
 
 class Interior : public Component {
  public:

@@ -66,9 +66,7 @@ void interior_drag::onPress() {
   steps::click(*this);
   SceneObject& held = object();
   if (isPart()) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, held.name() + "a"));
   }
   if (held.name() == "glue") {
     StageDrag::pickUp(held);
@@ -94,10 +92,7 @@ void interior_drag::onDrag() {
 void interior_drag::onRelease() {
   SceneObject& held = object();
   if (isPart()) {
-    StageDrag::restartOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::hideHint(*place);
-    stage.restoreOrder(held);
-    stage.returnToStart(held);
+    stage.putBackHiding(held, findObject(*this, held.name() + "a"));
   }
   if (held.name() == "glue") {
     stage.putBack(held);
@@ -120,11 +115,7 @@ void interior_drag::place_sprites(std::string_view first, std::string_view secon
   SceneObject* place = findObject(*this, second);
   if (!part || !place || !StageDrag::isWithin(*part, *place, kInteriorPlaceReach)) return;
   letGo(*part);
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, kPlaceSwells);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place, kPlaceSwells);
 
   const int k = placeNumber(second);
   if (k == 0) return;

@@ -248,9 +248,7 @@ void InteriorSeats::dragMachine() {
 void InteriorSeats::armScrew(int c, bool arrowAtOnce) {
   SceneObject* machine = named(kMachine);
   if (!machine) return;
-  machine->addComponent<machine_drag>();
-  placeMachineGrip(*this, *machine);
-  machine->setLocalScale({1, 1, 1});
+  handMachineOver(*this, *machine);
   steps::pulse(*machine, kToolPulse, 1, Ease::OutElastic);
   SceneObject* screw = findObject(*this, steps::numbered("screw", c));
   if (!screw) return;
@@ -270,10 +268,7 @@ void InteriorSeats::stopMachine() {
 
 Sequence InteriorSeats::stopScrewing() {
   co_await wait(kScrewingSeconds);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
-  SoundManager::EndLoop(*this);
-  stopWobble(*this, kMachine);
+  finishScrewing(*this, kMachine);
   steps::play(*this, named(kMachine), kMachineIn, "dragMachine");
 }
 

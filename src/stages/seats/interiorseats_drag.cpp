@@ -42,7 +42,7 @@ int placeNumber(std::string_view place) {
 
 }  // namespace
 
-const HammerWindow* hammerWindowOf(int hammerCount) {
+const DropSpot* hammerWindowOf(int hammerCount) {
   if (hammerCount < 1 || hammerCount > static_cast<int>(std::size(kHammerWindows))) return nullptr;
   return &kHammerWindows[hammerCount - 1];
 }
@@ -65,9 +65,7 @@ void interiorseats_drag::onPress() {
   stage.pos = held.localPosition();
   steps::click(*this);
   if (isPart()) {
-    StageDrag::pauseOwnTweens(held);
-    if (SceneObject* place = findObject(*this, held.name() + "a")) StageDrag::showHint(*place);
-    StageDrag::lift(held);
+    StageDrag::pickUpShowing(held, findObject(*this, held.name() + "a"));
   }
   if (isHammer()) StageDrag::pickUp(held);
   grip.ActionDownEvent.raise();
@@ -78,8 +76,8 @@ void interiorseats_drag::onDrag() {
   SceneObject& held = object();
   if (isPart()) place_sprites(held.name(), held.name() + "a");
   if (isHammer()) {
-    const HammerWindow* window = hammerWindowOf(GameManager::Instance().hammerCount);
-    if (window && window->holds(held.position())) fixHammer(*window);
+    const DropSpot* window = hammerWindowOf(GameManager::Instance().hammerCount);
+    if (window && window->window.holds(held.position())) fixHammer(*window);
   }
   grip.ActionMoveEvent.raise();
 }
@@ -111,11 +109,7 @@ void interiorseats_drag::place_sprites(std::string_view first, std::string_view 
   SceneObject* place = findObject(*this, second);
   if (!part || !place || !StageDrag::isWithin(*part, *place, kSeatsPlaceReach)) return;
   letGo(*part);
-  steps::tint(*this, part, steps::kHidden);
-  steps::tint(*this, place, steps::kShown);
-  steps::play(*this, place, kPlaceSwells);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
+  steps::showPlaced(*this, *part, *place, kPlaceSwells);
 
   InteriorSeats* seats = findComponent<InteriorSeats>(*this, "InteriorSeats");
   if (!seats) return;
@@ -137,7 +131,7 @@ void interiorseats_drag::place_sprites(std::string_view first, std::string_view 
   }
 }
 
-void interiorseats_drag::fixHammer(const HammerWindow& window) {
+void interiorseats_drag::fixHammer(const DropSpot& window) {
   SceneObject& hammer = object();
   letGo(hammer);
   if (auto* sprite = componentOf<SpriteRenderer>(*this, &hammer)) {

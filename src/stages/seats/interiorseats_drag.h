@@ -13,6 +13,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "toolkit/drag_grip.h"
+#include "toolkit/drop_window.h"
 #include "toolkit/stage_drag.h"
 
 namespace cw {
@@ -24,19 +25,14 @@ inline constexpr float kSeatsPlaceReach = 1;
 
 /// Where the hammer is taken for rod n (GameManager::hammerCount n, 1 .. 4): its origin strictly
 /// inside the window; it is then set down at `fixedAt` (a local position) on the rod.
-struct HammerWindow {
-  float minX, maxX, minY, maxY;
-  Vec3 fixedAt;
-  bool holds(Vec3 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-};
-inline constexpr HammerWindow kHammerWindows[] = {
-    {0.44f, 2.75f, -0.52f, 0.28f, {0.66f, -0.33f, 0}},
-    {-2.92f, -0.29f, -0.69f, 1.49f, {-2.5f, -0.2f, 0}},
-    {0.21f, 3, -2.5f, -0.48f, {0.66f, -2.04f, 0}},
-    {-2.87f, -0.42f, -2.33f, -0.5f, {-2.57f, -2.04f, 0}},
+inline constexpr DropSpot kHammerWindows[] = {
+    {{0.44f, 2.75f, -0.52f, 0.28f}, {0.66f, -0.33f, 0}},
+    {{-2.92f, -0.29f, -0.69f, 1.49f}, {-2.5f, -0.2f, 0}},
+    {{0.21f, 3, -2.5f, -0.48f}, {0.66f, -2.04f, 0}},
+    {{-2.87f, -0.42f, -2.33f, -0.5f}, {-2.57f, -2.04f, 0}},
 };
 /// The window of rod HAMMER_COUNT, or nullptr when no rod is being worked on.
-const HammerWindow* hammerWindowOf(int hammerCount);
+const DropSpot* hammerWindowOf(int hammerCount);
 
 class interiorseats_drag : public Component {
  public:
@@ -63,7 +59,7 @@ class interiorseats_drag : public Component {
  private:
   bool isPart() const;
   bool isHammer() const;
-  void fixHammer(const HammerWindow& window);
+  void fixHammer(const DropSpot& window);
   /// The fix takes the handle and the grip away: no release follows.
   void letGo(SceneObject& fixed);
 };

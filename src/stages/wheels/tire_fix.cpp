@@ -207,9 +207,7 @@ void TireFix::wheelScrewed() {
 void TireFix::dragMachine() {
   SceneObject* machine = named(kMachine);
   if (!machine) return;
-  machine->addComponent<machine_drag>();
-  placeMachineGrip(*this, *machine);
-  machine->setLocalScale({1, 1, 1});
+  handMachineOver(*this, *machine);
   steps::pulse(*machine, kMachinePulse, kMachinePulseSeconds, Ease::OutElastic);
 }
 
@@ -220,14 +218,7 @@ void TireFix::stopMachine() {
 
 Sequence TireFix::stopMachcine() {
   co_await wait(kScrewSeconds);
-  steps::cheer(*this);
-  steps::playParticles(*this, "task");
-  SoundManager::EndLoop(*this);
-  if (SceneObject* wobbler = named("screwmachine")) {
-    world().tweens().hashPause(*wobbler);
-    wobbler->setLocalEulerAngles({0, 0, 0});
-    if (auto* wobble = componentOf<machine_rotate>(*this, wobbler)) wobble->setEnabled(false);
-  }
+  finishScrewing(*this, "screwmachine");
   tapScrewBtn();
 }
 
