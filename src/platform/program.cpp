@@ -1,5 +1,8 @@
 #include "platform/program.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -121,15 +124,99 @@ int Program::checkContent() {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) continue;
     ++files;
-    const auto prepared = prepareScene(file, registry_);
+    std::vector<NamedResource> resources;
+    const auto prepared = prepareScene(file, registry_, &resources);
     if (const auto* error = std::get_if<std::string>(&prepared)) {
       log_.error(*error);
       ++bad;
+      continue;
     }
+    std::vector<std::string> missing;
+    const bool found = checkResources(resources, file.string(), missing);
+    const bool played = playCheck(index, file.string(), missing);
+    if (!found || !played) ++bad;
   }
   log_.info("content check: " + std::to_string(files) + " scene files, " + std::to_string(bad) +
             " with errors");
   return bad ? 2 : 0;
+}
+
+bool Program::checkResources(const std::vector<NamedResource>& resources, const std::string& file,
+                             std::vector<std::string>& missing) {
+  Resources content(options_.contentDir, log_);
+  content.setBuiltContentDir(options_.builtContentDir);
+  for (const NamedResource& resource : resources) {
+    const bool image = resource.kind == NamedResource::Image;
+    const bool exists = image ? !content.spriteFile(resource.name).empty()
+                              : !content.findSound(resource.name).empty();
+    if (exists || std::find(missing.begin(), missing.end(), resource.name) != missing.end())
+      continue;
+    missing.push_back(resource.name);
+    log_.error("scene file " + file + ": " + resource.user + ": " +
+               (image ? "no image '" : "no clip '") + resource.name + "' in the content");
+  }
+  return missing.empty();
+}
+
+bool Program::playCheck(int index, const std::string& file,
+                        const std::vector<std::string>& missing) {
+  // Long enough for any stage the player can finish; a stage stalled by missing content
+  // runs into it.
+  constexpr double kPlaySeconds = 900;
+  ProgramOptions options = options_;
+  options.checkContent = false;
+  options.headless = true;
+  options.captureLog = true;
+  // The game's first scene comes first, as in play: what it keeps across loads (the ad
+  // service) is there when the scene checked asks for it.
+  options.scene = ProgramOptions().scene;
+  options.autoplay = true;
+  options.seconds = kPlaySeconds;
+  options.untilScene.reset();
+  options.inputFile.clear();
+  options.dumpFile.clear();
+  options.screenshotDir.clear();
+  options.settingsFile = std::filesystem::temp_directory_path() /
+                         ("carworks-check-" + std::to_string(::getpid()) + ".json");
+  std::error_code ec;
+  std::filesystem::remove(options.settingsFile, ec);
+  bool done = false;
+  {
+    Program run(options, game_, backends_);
+    if (!run.start() && (index == options.scene || run.world().loadSceneNow(index))) {
+      run.world().setLoadRequestListener([&](int) {
+        done = true;
+        run.backend().quit();
+        return false;
+      });
+      const auto end = game_.endLines.find(index);
+      std::size_t seen = 0;
+      while (!done && run.runFrame()) {
+        const auto& lines = run.log().captured();
+        for (; seen < lines.size(); ++seen) {
+          if (end != game_.endLines.end() && lines[seen].text == end->second) done = true;
+        }
+      }
+    }
+    int told = 0;
+    for (const LogLine& line : run.log().captured()) {
+      if (line.level != LogLevel::Error) continue;
+      // A missing image or clip was told from the file already; the run says it once more.
+      const bool toldAlready = std::any_of(missing.begin(), missing.end(), [&](const auto& name) {
+        return line.text.find("'" + name + "'") != std::string::npos;
+      });
+      if (toldAlready) continue;
+      log_.error("scene file " + file + ": in play: " + line.text);
+      ++told;
+    }
+    if (!done && told == 0) {
+      log_.error("scene file " + file + ": the autoplay player did not finish it in " +
+                 std::to_string(static_cast<int>(kPlaySeconds)) + " s");
+    }
+    done = done && told == 0;
+  }
+  std::filesystem::remove(options.settingsFile, ec);
+  return done;
 }
 
 }  // namespace cw

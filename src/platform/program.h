@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -46,6 +47,8 @@ struct GameSetup {
   std::function<std::unique_ptr<FrameHook>(World&)> makePlayer;
   /// Adds the game's own state to the state dump.
   std::function<void(nlohmann::json&)> dumpState;
+  /// The log line that ends a scene which asks for no next scene when it is done, by scene.
+  std::map<int, std::string> endLines;
 };
 
 /// A backend, or the exit status of a run that cannot have one (after the line saying why).
@@ -87,6 +90,14 @@ class Program {
  private:
   std::optional<int> openLog();
   int checkContent();
+  /// Whether scene INDEX's files name only images and clips that exist; one error line for
+  /// each that does not, the names of the missing ones into MISSING.
+  bool checkResources(const std::vector<NamedResource>& resources, const std::string& file,
+                      std::vector<std::string>& missing);
+  /// Plays scene INDEX headless with the autoplay player until it is done; one error line for
+  /// each error line the run writes (beyond the missing resources already told) and for a run
+  /// that never gets done. False on any.
+  bool playCheck(int index, const std::string& file, const std::vector<std::string>& missing);
 
   // In the order they are made; each reaches into those before it (the world into the
   // backend, the helpers into the world), so they go in reverse.

@@ -47,6 +47,7 @@ bool HeadlessBackend::nextFrame(FrameInput& frame) {
 }
 
 void HeadlessBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float) {
+  logMissingClip(clip);
   sounds_.push_back({SoundEvent::Play, voice, clip.name, loop, clock_});
 }
 
@@ -55,6 +56,7 @@ void HeadlessBackend::stopVoice(std::uint32_t voice) {
 }
 
 void HeadlessBackend::playOneShot(const AudioClip& clip, float) {
+  logMissingClip(clip);
   sounds_.push_back({SoundEvent::OneShot, 0, clip.name, false, clock_});
 }
 
@@ -73,6 +75,11 @@ float HeadlessBackend::clipLength(const AudioClip& clip) {
   std::memcpy(&byteRate, header + 28, 4);
   std::memcpy(&dataSize, header + 40, 4);
   return byteRate ? static_cast<float>(dataSize) / static_cast<float>(byteRate) : 1.0f;
+}
+
+// As the desktop backend does, a clip with no file is one error line (the first time).
+void HeadlessBackend::logMissingClip(const AudioClip& clip) {
+  if (world_ && !clip.empty()) world_->resources().soundFile(clip.name);
 }
 
 void HeadlessBackend::particleStarted(const ParticleSystem& particles) {

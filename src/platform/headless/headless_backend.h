@@ -99,6 +99,8 @@ class HeadlessBackend : public Backend {
   void clearRecords();
 
  private:
+  void logMissingClip(const AudioClip& clip);
+
   HeadlessOptions options_;
   World* world_ = nullptr;
   double clock_ = 0;
