@@ -128,7 +128,8 @@ void planDecor(Autoplay& player) {
 
   // The car choice, while the cars can be tapped.
   if (tapWhenGrown(player, world.find(steps::numbered("car", plan.car)), 1)) return;
-  if (GameManager::Instance().carSelect != plan.car) return player.pause(0.3);
+  // Waits for the tap to land; a car someone else chose before the player came is kept.
+  if (GameManager::Instance().carSelect == 0) return player.pause(0.3);
 
   const SceneObject* sticker = world.find(kStickerLanding.part);
   const SceneObject* fire = world.find(kFireStickerLanding.part);

@@ -20,6 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/backend.h"
+#include "platform/input_recorder.h"
 #include "platform/log.h"
 #include "platform/program_options.h"
 #include "platform/scene_loader.h"
@@ -27,6 +28,8 @@
 #include "platform/world.h"
 
 namespace cw {
+
+class Monkey;
 
 /// A helper that takes part in every frame: it may add input before the world runs the frame
 /// (the autoplay player's finger) and look at the world once it is shown (screenshots).
@@ -89,6 +92,10 @@ class Program {
 
  private:
   std::optional<int> openLog();
+  std::optional<int> startRecording();
+  void startMonkey();
+  /// The monkey's run is over: finished (REASON empty) or failed for REASON.
+  void endMonkey(const std::string& reason);
   int checkContent();
   /// Whether scene INDEX's files name only images and clips that exist; one error line for
   /// each that does not, the names of the missing ones into MISSING.
@@ -111,6 +118,11 @@ class Program {
   std::unique_ptr<World> world_;
   std::unique_ptr<FrameHook> player_;
   std::unique_ptr<FrameHook> screenshots_;
+  std::unique_ptr<InputRecorder> recorder_;
+  Monkey* monkey_ = nullptr;                  // the player_, in a --monkey run
+  std::optional<std::string> monkeyFailure_;  // set when the monkey's run is over
+  bool monkeyWatching_ = false;  // past the first frame: error lines are the monkey's doing
+  double handOverTime_ = -1;
   FrameInput frame_;
   bool running_ = false;
   bool reachedScene_ = false;

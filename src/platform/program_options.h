@@ -32,6 +32,12 @@ struct ProgramOptions {
   bool offline = false, urlFails = false, fullscreen = false, mute = false;
   bool checkContent = false, autoplay = false;
   double every = 1;
+  /// --monkey: seconds of random input before the autoplay player must finish the scene.
+  std::optional<double> monkey;
+  /// --via-menu: the first scene is built before --scene's, as in play (--monkey does so).
+  bool viaMenu = false;
+  /// --record: where the run's input is written as a replayable input script.
+  std::filesystem::path recordFile;
   /// The headless backend's screen, in pixels.
   Vec2 screen = kDefaultScreen;
 

@@ -16,7 +16,8 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
 
 bool HeadlessBackend::nextFrame(FrameInput& frame) {
   if (quit_) return false;
-  const double dt = nextDt_.value_or(1.0 / 60.0);
+  double dt = nextDt_.value_or(1.0 / 60.0);
+  if (!nextDt_ && frameNext_ < frameLengths_.size()) dt = frameLengths_[frameNext_++];
   nextDt_.reset();
   frame.dt = dt;
   frame.realDt = dt;
@@ -44,6 +45,18 @@ bool HeadlessBackend::nextFrame(FrameInput& frame) {
   }
   frame.mousePosition = mouse_;
   return true;
+}
+
+void HeadlessBackend::setScript(std::vector<ScriptedEvent> script) {
+  script_.clear();
+  frameLengths_.clear();
+  scriptNext_ = frameNext_ = 0;
+  for (ScriptedEvent& e : script) {
+    if (e.frameLength > 0)
+      frameLengths_.push_back(e.frameLength);
+    else
+      script_.push_back(std::move(e));
+  }
 }
 
 void HeadlessBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float) {
@@ -124,6 +137,12 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
     }
     if (verb == "back") {
       e.back = true;
+    } else if (verb == "frame") {
+      if (!(words >> e.frameLength) || !(e.frameLength > 0 && e.frameLength <= 10)) {
+        log.error(fileName + ":" + std::to_string(number) +
+                  ": 'frame' needs its length in seconds (0 to 10)");
+        return std::nullopt;
+      }
     } else {
       if (verb == "down")
         e.pointer.phase = PointerPhase::Down;
@@ -131,9 +150,11 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
         e.pointer.phase = PointerPhase::Move;
       else if (verb == "up")
         e.pointer.phase = PointerPhase::Up;
+      else if (verb == "cancel")
+        e.pointer.phase = PointerPhase::Cancel;
       else {
         log.error(fileName + ":" + std::to_string(number) + ": unknown event '" + verb +
-                  "' (down, move, up or back)");
+                  "' (down, move, up, cancel, back or frame)");
         return std::nullopt;
       }
       if (!(words >> e.world.x >> e.world.y)) {
