@@ -58,10 +58,6 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(MonkeyTest, AMinuteOfRandomInputThenTheAutoplayPlayerFinishesTheScene) {
   const auto [scene, seed] = GetParam();
-  if (scene == SceneIndex::Decoration) {
-    GTEST_SKIP() << "after the monkey the decoration studio's sticker no longer lands when the "
-                    "autoplay player drags it onto its place (open)";
-  }
   const auto dir = freshDir(std::to_string(scene) + "-" + std::to_string(seed));
   const int status = runGame(
       dir, "--monkey 60 --seed " + std::to_string(seed) + " --scene " + std::to_string(scene));
