@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static cw::HeadlessGame& game = [] -> cw::HeadlessGame& {
+  static cw::HeadlessGame& game = []() -> cw::HeadlessGame& {
     // The body shop stays: a script that finishes it or goes home is not let out of it.
     cw::fuzz::game().world().setLoadRequestListener([](int) { return false; });
     return cw::fuzz::game();

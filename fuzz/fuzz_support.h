@@ -28,9 +28,13 @@ inline HeadlessGame& game() {
   return *made;
 }
 
+/// A file NAME in a folder of this process's own (the settings reader looks through the folder
+/// of its file, which should hold nothing else).
 inline std::filesystem::path scratchFile(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("carworks-fuzz-" + std::to_string(::getpid()) + "-" + name);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carworks-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir / name;
 }
 
 inline void write(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
