@@ -17,7 +17,10 @@ namespace cw {
 Program::Program(ProgramOptions options, GameSetup game, BackendSetup backends)
     : options_(std::move(options)), game_(std::move(game)), backends_(std::move(backends)) {}
 
-Program::~Program() = default;
+Program::~Program() {
+  // The monkey's ear on the log reaches into the world and the monkey, which go first.
+  log_.setListener({});
+}
 
 std::optional<int> Program::openLog() {
   if (options_.captureLog) {
@@ -283,6 +286,8 @@ bool Program::playCheck(int index, const std::string& file,
   options.inputFile.clear();
   options.dumpFile.clear();
   options.screenshotDir.clear();
+  options.recordFile.clear();
+  options.monkey.reset();
   options.settingsFile = std::filesystem::temp_directory_path() /
                          ("carworks-check-" + std::to_string(::getpid()) + ".json");
   std::error_code ec;

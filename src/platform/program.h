@@ -97,8 +97,8 @@ class Program {
   /// The monkey's run is over: finished (REASON empty) or failed for REASON.
   void endMonkey(const std::string& reason);
   int checkContent();
-  /// Whether scene INDEX's files name only images and clips that exist; one error line for
-  /// each that does not, the names of the missing ones into MISSING.
+  /// Whether every image and clip of RESOURCES (named by scene file FILE) exists; one error
+  /// line for each that does not, its name into MISSING.
   bool checkResources(const std::vector<NamedResource>& resources, const std::string& file,
                       std::vector<std::string>& missing);
   /// Plays scene INDEX headless with the autoplay player until it is done; one error line for
