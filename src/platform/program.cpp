@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/monkey.h"
 #include "platform/resources.h"
@@ -130,9 +131,10 @@ void Program::startMonkey() {
                                          [this] { return game_.makePlayer(*world_); });
   monkey_ = monkey.get();
   player_ = std::move(monkey);
-  log_.info("monkey: seed " + std::to_string(options_.seed) + ", " +
-            std::to_string(*options_.monkey) + " s, then the autoplay player; input recorded to " +
-            recorder_->file().string());
+  std::ostringstream line;
+  line << "monkey: seed " << options_.seed << ", " << *options_.monkey
+       << " s, then the autoplay player; input recorded to " << recorder_->file().string();
+  log_.info(line.str());
   log_.setListener([this](const LogLine& line) {
     if (monkeyFailure_) return;
     if (line.level == LogLevel::Info && line.text.starts_with("scene ") &&
