@@ -11,8 +11,8 @@ void BM_EngineFrame(benchmark::State& state) {
   cw::HeadlessGame game({});
   cw::bench::buildEngineScene(game);
   int frame = 0;
-  for (int i = 0; i < 120; ++i)
-    cw::bench::dragFrame(game, frame++);  // reach the steady state
+  for (int i = 0; i < 600; ++i)
+    cw::bench::dragFrame(game, frame++);  // one whole sweep of the drag: the steady state
   const std::uint64_t before = cw::bench::allocationCount();
   for (auto _ : state)
     cw::bench::dragFrame(game, frame++);

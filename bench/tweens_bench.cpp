@@ -48,8 +48,8 @@ void startTween(cw::Tweens& tweens, cw::SceneObject& target, int i) {
 void runFrames(benchmark::State& state, cw::HeadlessGame& game,
                void (*frame)(cw::HeadlessGame&, int)) {
   int index = 0;
-  for (int i = 0; i < 120; ++i)
-    frame(game, index++);  // reach the steady state
+  for (int i = 0; i < 600; ++i)
+    frame(game, index++);  // one whole sweep of the drag: the steady state
   const std::uint64_t before = cw::bench::allocationCount();
   for (auto _ : state)
     frame(game, index++);

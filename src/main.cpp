@@ -1,61 +1,90 @@
 // carworks: the game's program. Reads the options (README, "Running the game"), hands the
-// program runner the game and the backends of this build (the desktop window when built with
-// it, the headless one always), and runs frames until the game quits or the run's limit is met.
+// program runner the game and the backends of this build, and runs frames until the game quits
+// or the run's limit is met. The headless backend is built in; the window and the screenshots
+// come from the desktop module (platform/sdl/desktop_module.h), opened only when the run asks
+// for one of them, so a headless run never loads SDL.
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/program.h"
 #include "platform/headless/headless_backend.h"
-#if CARWORKS_HAS_SDL
-#include "platform/sdl/sdl_backend.h"
-#endif
+#include "platform/sdl/desktop_module.h"
 
 namespace {
 
-#if CARWORKS_HAS_SDL
-// Saves a picture every --every seconds of game time, from the first frame on.
-class ScreenshotEvery : public cw::FrameHook {
- public:
-  ScreenshotEvery(const cw::ProgramOptions& options, cw::Log& log)
-      : shots_(options.screenshotDir, options.contentDir, log), every_(options.every) {}
-  void afterFrame(cw::World& world) override {
-    if (world.time().time + 1e-9 < next_) return;
-    shots_.capture(world, world.time().frame, world.currentScene());
-    next_ += every_;
-  }
+// Beside the program in the build folder; under lib/carworks once installed.
+std::filesystem::path moduleFile(const std::string& programPath) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(programPath, ec);
+  const std::filesystem::path beside = exe.parent_path() / CARWORKS_DESKTOP_MODULE;
+  if (std::filesystem::exists(beside, ec)) return beside;
+  return (exe.parent_path() / CARWORKS_DESKTOP_INSTALLED / CARWORKS_DESKTOP_MODULE)
+      .lexically_normal();
+}
 
- private:
-  cw::Screenshots shots_;
-  double every_;
-  double next_ = 0;
-};
-#endif
+// The desktop module, opened at the first call and kept for the rest of the process (its code
+// runs until the program's last object is gone); nullptr and a reason in ERROR when it cannot
+// be had.
+const cw::DesktopModule* desktop(const std::string& programPath, std::string& error) {
+  static const cw::DesktopModule* module = nullptr;
+  static std::string failure;
+  if (module || !failure.empty()) {
+    error = failure;
+    return module;
+  }
+  if (!CARWORKS_HAS_DESKTOP) {
+    failure = "built without the desktop backend";
+    error = failure;
+    return nullptr;
+  }
+  const std::string file = moduleFile(programPath).string();
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto* entry = handle ? reinterpret_cast<const cw::DesktopModule* (*)()>(
+                             dlsym(handle, "carworks_desktop_module"))
+                       : nullptr;
+  if (!entry) {
+    const char* why = dlerror();
+    failure = "cannot load the desktop backend: " + (why ? std::string(why) : file);
+  } else if (entry()->version != cw::DesktopModule::kVersion) {
+    failure = "the desktop backend " + file + " is from another build";
+  } else {
+    module = entry();
+  }
+  error = failure;
+  return module;
+}
 
 cw::BackendSetup backends() {
   cw::BackendSetup setup;
   setup.make = [](const cw::ProgramOptions& options, cw::Log& log) -> cw::MadeBackend {
     if (options.headless) return cw::makeHeadlessBackend(options, log);
-#if CARWORKS_HAS_SDL
     std::string error;
-    auto backend = cw::createSdlBackend({.contentDir = options.contentDir,
-                                         .fullscreen = options.fullscreen,
-                                         .mute = options.mute,
-                                         .offline = options.offline,
-                                         .builtContentDir = options.builtContentDir},
-                                        log, &error);
-    if (backend) return backend;
-    std::fprintf(stderr, "carworks: %s\n", error.c_str());
+    if (const cw::DesktopModule* module = desktop(options.programPath, error)) {
+      auto backend = module->createBackend({.contentDir = options.contentDir,
+                                            .fullscreen = options.fullscreen,
+                                            .mute = options.mute,
+                                            .offline = options.offline,
+                                            .builtContentDir = options.builtContentDir},
+                                           log, &error);
+      if (backend) return backend;
+      std::fprintf(stderr, "carworks: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "carworks: %s; run with --headless\n", error.c_str());
     return 1;
-#else
-    std::fprintf(stderr, "carworks: built without the desktop backend; run with --headless\n");
-    return 1;
-#endif
   };
-#if CARWORKS_HAS_SDL
-  setup.screenshots = [](const cw::ProgramOptions& options, cw::Log& log) {
-    return std::make_unique<ScreenshotEvery>(options, log);
+  setup.screenshots = [](const cw::ProgramOptions& options,
+                         cw::Log& log) -> std::unique_ptr<cw::FrameHook> {
+    std::string error;
+    if (const cw::DesktopModule* module = desktop(options.programPath, error))
+      return module->createScreenshots(options, log);
+    log.error("screenshots: " + error + "; the run goes on without");
+    return nullptr;
   };
-#endif
   return setup;
 }
 

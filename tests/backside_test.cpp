@@ -24,6 +24,7 @@
 #include "frontend/screens.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/backside/back_side.h"
 #include "stages/backside/backside_drag.h"
 #include "test_support.h"
@@ -38,17 +39,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr Vec3 kClipRest{1.45f, -0.4f, 1};
 constexpr Vec3 kHammerRest{4.21f, -3.08f, 1};
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 int handlesOn(const SceneObject& part) {
   const auto& all = part.components();
   return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& c) {
@@ -58,24 +48,11 @@ int handlesOn(const SceneObject& part) {
 
 // A child's hand on the back side: it taps the lit buttons and drags the part it is handed onto
 // its place, going only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   BackSide& stage() { return *must("BackSide").getComponent<BackSide>(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   bool lit(std::string_view name) {
     const SceneObject* o = game_.find(name);
@@ -145,7 +122,7 @@ class Hand {
     return !handed(clip);
   }
   bool clipsAll() {
-    while (stage().clipCountCheck < kClips) {
+    while (stage().clipCountCheck < kBackSideClips) {
       if (!clip()) return false;
     }
     return waitUntil([&] { return lit("btnbum1"); });
@@ -174,10 +151,6 @@ class Hand {
   bool toTheSpoilers(int bumper = 1) {
     return glueAll() && clipsAll() && this->bumper(bumper) && hammer() && lights();
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class BackSideTest : public ::testing::Test {
@@ -261,7 +234,7 @@ TEST_F(BackSideTest, TheSceneStartsWithEveryButtonOffEveryHintHiddenAndNoPlaceMe
   for (const GlueSpot& spot : kGlueSpotWindows)
     EXPECT_FALSE(spot.window.holds(glueRest));
   EXPECT_FALSE(kHammerWindow.holds(kHammerRest));
-  for (int k = 1; k <= kClips; ++k) {
+  for (int k = 1; k <= kBackSideClips; ++k) {
     const Vec3 target = object(steps::numbered("clip", k) + "a").localPosition();
     EXPECT_TRUE(std::fabs(target.x - kClipRest.x) >= 1 || std::fabs(target.y - kClipRest.y) >= 1)
         << "clip " << k;
@@ -287,9 +260,9 @@ void PrintTo(const RatingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RatingTest : public BackSideTest, public ::testing::WithParamInterface<RatingCase> {};
+class BackSideRatingTest : public BackSideTest, public ::testing::WithParamInterface<RatingCase> {};
 
-TEST_P(RatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnline) {
+TEST_P(BackSideRatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnline) {
   const RatingCase& c = GetParam();
   if (c.stored) game.settings().set(SettingKey::RateUsCheck, *c.stored);
   if (c.rated) game.settings().set(SettingKey::Rated, c.rated);
@@ -325,7 +298,7 @@ TEST_P(RatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCountsOnli
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StoredValues, RatingTest,
+    StoredValues, BackSideRatingTest,
     ::testing::Values(
         RatingCase{"FreshOnline", std::nullopt, 0, false, 1, true, {"1", "Network is ok!"}},
         RatingCase{"SecondCompletion", 1, 0, false, 2, false, {"Network is ok!"}},
@@ -343,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         RatingCase{"AfterTheTopComesTwo", 2147483647, 0, false, 2, false, {"Network is ok!"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(RatingCountTest, TheCounterNeverOverflowsAndEvenFollowsOdd) {
+TEST(BackSideRatingCountTest, TheCounterNeverOverflowsAndEvenFollowsOdd) {
   EXPECT_EQ(nextRatingCount(0), 1);
   EXPECT_EQ(nextRatingCount(-1), 1);
   EXPECT_EQ(nextRatingCount(-2147483647 - 1), 1);
@@ -374,7 +347,8 @@ void PrintTo(const TwoFingers& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TwoFingerTest : public BackSideTest, public ::testing::WithParamInterface<TwoFingers> {
+class BackSideTwoFingerTest : public BackSideTest,
+                              public ::testing::WithParamInterface<TwoFingers> {
  protected:
   // Two fingers down on FIRST and SECOND, then lifted as the case says.
   void tapBoth(std::string_view first, std::string_view second) {
@@ -397,7 +371,7 @@ class TwoFingerTest : public BackSideTest, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(TwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
+TEST_P(BackSideTwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
   start();
   ASSERT_TRUE(hand.glueAll());
   ASSERT_TRUE(hand.clipsAll());
@@ -416,7 +390,7 @@ TEST_P(TwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandle) {
   EXPECT_EQ(image("bumper"), steps::numbered("Backside/backlight/bumper-", chosen));
 }
 
-TEST_P(TwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
+TEST_P(BackSideTwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
   start();
   ASSERT_TRUE(hand.toTheSpoilers());
   game.seconds(0.5);
@@ -425,7 +399,7 @@ TEST_P(TwoFingerTest, TwoSpoilersTappedTogetherCountTheCompletionOnce) {
   EXPECT_NE(game.find("rateUs"), nullptr) << "1 is odd: the box shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lifts, TwoFingerTest,
+INSTANTIATE_TEST_SUITE_P(Lifts, BackSideTwoFingerTest,
                          ::testing::Values(TwoFingers{"InOneFrame", 0},
                                            TwoFingers{"ThreeFramesApart", 3}),
                          [](const auto& info) { return info.param.name; });
@@ -441,9 +415,9 @@ void PrintTo(const LightCase& c, std::ostream* os) {
   *os << "bumper " << c.bumper;
 }
 
-class LightTest : public BackSideTest, public ::testing::WithParamInterface<LightCase> {};
+class BackSideLightTest : public BackSideTest, public ::testing::WithParamInterface<LightCase> {};
 
-TEST_P(LightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
+TEST_P(BackSideLightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
   const LightCase& c = GetParam();
   start();
   ASSERT_TRUE(hand.glueAll());
@@ -476,7 +450,7 @@ TEST_P(LightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapped) {
 }
 
 // 1 and 3 share their places, so do 4 and 5; bumper 2's are not mirror images.
-INSTANTIATE_TEST_SUITE_P(Bumpers, LightTest,
+INSTANTIATE_TEST_SUITE_P(Bumpers, BackSideLightTest,
                          ::testing::Values(LightCase{1, {-4.88f, 0.55f}, {4.88f, 0.55f}},
                                            LightCase{2, {-5.53f, 0.44f}, {5.38f, 0.44f}},
                                            LightCase{3, {-4.88f, 0.55f}, {4.88f, 0.55f}},
@@ -485,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Bumpers, LightTest,
 
 // ---- Clips ----------------------------------------------------------------------------------
 
-class ClipTest : public BackSideTest {
+class BackSideClipTest : public BackSideTest {
  protected:
   void SetUp() override {
     BackSideTest::SetUp();
@@ -496,7 +470,7 @@ class ClipTest : public BackSideTest {
   }
 };
 
-TEST_F(ClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
+TEST_F(BackSideClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
   SceneObject& clip = object("clip1");
   EXPECT_TRUE(near(clip.position(), kClipRest));
   const Vec3 away = object("clip1a").position() + Vec3{2, 2, 0};
@@ -511,7 +485,7 @@ TEST_F(ClipTest, AClipLetGoAwayGoesBackWhereItArrivedAndThrobsFromTheStart) {
   EXPECT_TRUE(hand.handed("clip1"));
 }
 
-TEST_F(ClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
+TEST_F(BackSideClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
   const Vec3 close = object("clip1a").position() + Vec3{0.99f, 0.99f, 0};
   hand.bring("clip1", close, false);
   EXPECT_EQ(handlesOn(object("clip1")), 0) << "fixed before the finger lifts";
@@ -524,7 +498,7 @@ TEST_F(ClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
   EXPECT_TRUE(hand.lit("btn2")) << "the next clip";
 }
 
-TEST_F(ClipTest, AClipExactlyOneAwayInXOrYIsNotFixed) {
+TEST_F(BackSideClipTest, AClipExactlyOneAwayInXOrYIsNotFixed) {
   SceneObject& clip = object("clip1");
   auto* handle = clip.getComponent<backside_drag>();
   const Vec3 target = object("clip1a").position();
@@ -635,13 +609,13 @@ void PrintTo(const SeedCase& c, std::ostream* os) {
   *os << "seed " << c.seed << (c.offline ? " offline" : "");
 }
 
-class AutoplayTest : public ::testing::TestWithParam<SeedCase> {
+class BackSideAutoplayTest : public ::testing::TestWithParam<SeedCase> {
  protected:
   void SetUp() override { GameManager::Instance().resetForNewCar(); }
   void TearDown() override { GameManager::Instance().resetForNewCar(); }
 };
 
-TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
+TEST_P(BackSideAutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
   const SeedCase& c = GetParam();
   HeadlessGameOptions options = gameOptions(contentDir());
   options.seed = c.seed;
@@ -679,7 +653,7 @@ TEST_P(AutoplayTest, TheAutoplayPlayerPlaysTheStageToNextOnAFreshSettingsFile) {
   EXPECT_EQ(GameManager::Instance().bumperBtnCheck, c.bumper);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, AutoplayTest,
+INSTANTIATE_TEST_SUITE_P(AllFiveBumpers, BackSideAutoplayTest,
                          ::testing::Values(SeedCase{6, 1, false}, SeedCase{2, 2, false},
                                            SeedCase{22, 3, false}, SeedCase{7, 4, false},
                                            SeedCase{4, 5, false}, SeedCase{4, 5, true}));

@@ -17,6 +17,7 @@
 #include "core/game_manager.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/doors/door_drag.h"
 #include "stages/doors/doors.h"
 #include "test_support.h"
@@ -45,25 +46,12 @@ bool machineWaiting(const SceneObject& machine) {
 // A child's hand on the doors: it taps the lit item or tool, drags parts onto their places, the
 // machine onto the armed screw and the tube onto the glue line, going only by what the scene
 // shows. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   Doors& stage() { return *must("Doors").getComponent<Doors>(); }
   Finger& finger() { return finger_; }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   /// The switched-on tap button that sends UP, if any.
   SceneObject* lit(std::string_view up) {
@@ -167,8 +155,6 @@ class Hand {
   }
 
  private:
-  HeadlessGame& game_;
-  Finger finger_;
   Vec3 hold_;
 };
 
@@ -235,17 +221,6 @@ class DoorsTest : public ::testing::Test {
   Hand hand{game};
   std::vector<int> requested;
 };
-
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
 
 // ---- The start ---------------------------------------------------------------------------------
 

@@ -93,7 +93,7 @@ TEST_F(FrontSideContentTest, EveryNameTheStageLooksUpIsThereOnceWithItsTag) {
     names.push_back({steps::numbered("part", n), "parts"});
     names.push_back({steps::numbered("part", n) + "a", ""});
   }
-  for (int n = 1; n <= kClips; ++n) {
+  for (int n = 1; n <= kFrontSideClips; ++n) {
     names.push_back({steps::numbered("clip", n), "clips"});
     names.push_back({steps::numbered("clip", n) + "a", ""});
   }
@@ -130,7 +130,7 @@ TEST_F(FrontSideContentTest, TheStageStartsWithEverythingHiddenThatTheCodeShowsL
   }
   for (int n = 1; n <= kBayParts; ++n)
     EXPECT_EQ(alpha(steps::numbered("part", n) + "a"), 0);
-  for (int n = 1; n <= kClips; ++n)
+  for (int n = 1; n <= kFrontSideClips; ++n)
     EXPECT_EQ(alpha(steps::numbered("clip", n) + "a"), 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(FrontSideContentTest, EachPlaceIsAUnitOrMoreFromWhereItsPartWaitsAndOnScr
   }
   for (int n = 1; n <= kBayParts; ++n)
     places.push_back({steps::numbered("part", n), steps::numbered("part", n) + "a", kBayPartRest});
-  for (int n = 1; n <= kClips; ++n)
+  for (int n = 1; n <= kFrontSideClips; ++n)
     places.push_back({steps::numbered("clip", n), steps::numbered("clip", n) + "a", kBayPartRest});
   places.push_back({"bumper", "bumper_a", kBumperRest});
   const Vec3 panel = {0, -0.33f, 1};  // the panel's place: it is at scale 0 until it opens

@@ -18,6 +18,7 @@
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/frontside/front_side.h"
 #include "stages/frontside/parts_drag.h"
 #include "stages/frontside/welding_spot.h"
@@ -40,38 +41,14 @@ bool handed(const SceneObject& o) {
   return handle && handle->started() && !handle->removalRequested();
 }
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 // A child's hand at the front side: it taps the lit buttons, drags the waiting part by its grip
 // onto its place, rests the gun's tip on the armed spot and drops the wrench on its bolt, going
 // only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   FrontSide& stage() { return *must("FrontSide").getComponent<FrontSide>(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += 1.0 / 60) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   /// The switched-on tap button that sends OPERATION (with NUMBER, when not 0).
   SceneObject* button(std::string_view operation, int number = 0) {
@@ -218,7 +195,7 @@ class Hand {
     }
     ASSERT_TRUE(place("part6"));
     ASSERT_TRUE(turnWrench(2));
-    for (int c = 1; c <= kClips; ++c)
+    for (int c = 1; c <= kFrontSideClips; ++c)
       ASSERT_TRUE(place(steps::numbered("clip", c))) << "clip " << c;
     ASSERT_TRUE(waitHanded("bumper"));
   }
@@ -239,10 +216,6 @@ class Hand {
     ASSERT_TRUE(waitUntil([&] { return near(next.position(), {4.73f, -3, 1}); }));
     ASSERT_TRUE(tap("next"));
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class FrontSideTest : public ::testing::Test {
@@ -567,7 +540,7 @@ TEST_F(FrontSideTest, TheBayTakesItemFourAndFiveTwiceTheWrenchClipsAndBumperAndE
   SceneObject& wrench = object("wrench");
   EXPECT_TRUE(near(wrench.localPosition(), {0.09f, -2.59f, 0}));
   EXPECT_EQ(wrench.getComponent<SpriteRenderer>()->sortingOrder, 9);
-  for (int c = 1; c <= kClips; ++c) {
+  for (int c = 1; c <= kFrontSideClips; ++c) {
     ASSERT_TRUE(hand->waitHanded(steps::numbered("clip", c))) << "clip " << c;
     EXPECT_TRUE(near(object(steps::numbered("clip", c)).position(), {4.08f, 0.33f, 1}));
     EXPECT_FALSE(handed(object("bumper")));

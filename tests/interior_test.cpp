@@ -19,6 +19,7 @@
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/interior/interior.h"
 #include "stages/interior/interior_drag.h"
 #include "test_support.h"
@@ -35,17 +36,6 @@ constexpr Color kShown{1, 1, 1, 1};
 constexpr Color kHalf{1, 1, 1, 0.5f};
 constexpr Color kHidden{1, 1, 1, 0};
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 template <class H>
 bool handedWith(const SceneObject& o) {
   const auto* handle = o.getComponent<H>();
@@ -54,24 +44,11 @@ bool handedWith(const SceneObject& o) {
 
 // A child's hand on the interior: it taps the lit item or button, drags what it was given by its
 // grip, and lets go, going only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   Interior& stage() { return *must("Interior").getComponent<Interior>(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   bool live(std::string_view button) {
     const SceneObject* o = game_.find(button);
@@ -166,10 +143,6 @@ class Hand {
       ASSERT_TRUE(place(k)) << "part " << k;
     }
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class InteriorTest : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/paint_decor/decor.h"
 #include "stages/paint_decor/decor_drags.h"
 #include "stages/paint_decor/paint.h"
@@ -40,17 +41,6 @@ constexpr double kFrame = 1.0 / 60;
 // The cars roll in for 8 s; then the paint buttons are live.
 constexpr double kRollIn = 8.1;
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 Vec3 aimAt(const SceneObject& o) {
   const auto* box = o.getComponent<BoxCollider>();
   return box ? box->worldBox().center : o.position();
@@ -58,23 +48,9 @@ Vec3 aimAt(const SceneObject& o) {
 
 // A child's hand on the paint shop and the studio: it taps buttons where they are and drags
 // decorations by their middle. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
-
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
+  using StageHand::StageHand;
 
   /// Taps OBJECT and gives its button the moment it takes to shrink back and send.
   void tap(const SceneObject& object) {
@@ -146,10 +122,6 @@ class Hand {
     tap(button);
     return dragHome<firesticker_drag>(kFireStickerLanding);
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class StageTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "core/game_manager.h"
 #include "platform/colliders.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/seats/interior_seats.h"
 #include "stages/seats/interiorseats_drag.h"
 #include "test_support.h"
@@ -42,37 +43,13 @@ std::string item(int k) {
   return steps::numbered("item", k);
 }
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= tolerance &&
-      std::fabs(actual.y - expected.y) <= tolerance &&
-      std::fabs(actual.z - expected.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 // A child's hand on the seats stage: it taps what is lit and drags what it has been given, going
 // only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   InteriorSeats& stage() { return *must("InteriorSeats").getComponent<InteriorSeats>(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += 1.0 / 60) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   static bool lit(const SceneObject& button) {
     const auto* tap = button.getComponent<VorlButton>();
@@ -178,10 +155,6 @@ class Hand {
     }
     return true;
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class SeatsTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/wheels/tire_drag.h"
 #include "stages/wheels/tire_fix.h"
 #include "test_support.h"
@@ -46,34 +47,14 @@ bool handed(const SceneObject& o) {
   return handle && handle->started() && !handle->removalRequested();
 }
 
-::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  if (distance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 // A child's hand on the wheels: it taps the design, the wheel and the screwdriver, drags the
 // tyre and the machine, going only by where things are. Every gesture is pointer input.
-class Hand {
+class Hand : public StageHand {
  public:
-  explicit Hand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+  using StageHand::StageHand;
 
-  SceneObject& must(std::string_view name) {
-    SceneObject* o = game_.find(name);
-    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
-    return *o;
-  }
   TireFix& stage() { return *must("TireFix").getComponent<TireFix>(); }
   bool buttonOn(std::string_view name) { return must(name).getComponent<VorlButton>()->enabled(); }
-
-  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-    for (double t = 0; !done(); t += kFrame) {
-      if (t > seconds) return false;
-      game_.frame();
-    }
-    return true;
-  }
 
   /// Taps the button NAME once it is switched on, and gives it its moment to send.
   bool tap(std::string_view name) {
@@ -147,10 +128,6 @@ class Hand {
     ASSERT_TRUE(waitUntil([&] { return next.position() == Vec3{5.6f, -2.5f, 1}; }));
     ASSERT_TRUE(tap("next"));
   }
-
- private:
-  HeadlessGame& game_;
-  Finger finger_;
 };
 
 class WheelsTest : public ::testing::Test {

@@ -99,7 +99,7 @@ void planBackSide(Autoplay& player) {
     return bring(player, *glue, at);
   }
   // A clip goes anywhere within reach of its target.
-  for (int k = 1; k <= kClips; ++k) {
+  for (int k = 1; k <= kBackSideClips; ++k) {
     if (bringTo(player, steps::numbered("clip", k), steps::numbered("clip", k) + "a", 0.7f)) return;
   }
   if (bringTo(player, "bumper", "bumper_a")) return;

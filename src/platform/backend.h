@@ -52,6 +52,9 @@ class Backend {
   virtual void attach(World&) {}
   /// Shows the world's current state (draws sprites, particles, overlays).
   virtual void present(World&) {}
+  /// How long the last present() waited for the display (its vertical sync), which is not the
+  /// frame's work; a backend that never waits answers 0.
+  virtual double lastPresentWait() const { return 0; }
   /// The drawable area in pixels.
   virtual Vec2 screenSize() const = 0;
 

@@ -48,10 +48,12 @@ class BoxCollider : public Component {
   std::optional<float> raycast(const Ray& ray, float maxDistance) const;
   std::uint32_t serial() const { return serial_; }
 
-  /// The box's x-y footprint: a parallelogram around CENTER with half-axes U and V.
+  /// The box's x-y footprint: a parallelogram around CENTER with half-axes U and V. REACH is
+  /// the half-size of the x-y rectangle that the whole box, depth included, covers.
   struct Footprint {
     Vec2 center, u, v;
     float minX, maxX, minY, maxY;
+    Vec2 reach;
   };
   const Footprint& footprint() const;
   /// The object that bears this collider's contacts: its nearest ancestor (or itself) with a
@@ -60,12 +62,25 @@ class BoxCollider : public Component {
 
  private:
   friend class Physics;
+  SceneObject& bodyAt(std::uint64_t structureVersion) const;
   std::uint32_t serial_ = 0;
+  std::uint32_t slot_ = 0;  // where Physics keeps it
   mutable Footprint footprint_{};
   mutable std::uint64_t footprintPose_ = ~0ull;
   mutable Vec3 footprintCenter_, footprintSize_;
   mutable SceneObject* body_ = nullptr;
   mutable std::uint64_t bodyVersion_ = 0;
+  mutable std::uint32_t footprintStamp_ = 0;  // counts the footprint's changes
+  // What the last physics step saw of it, so a box that stayed put keeps its contacts.
+  struct Seen {
+    std::uint64_t step = 0;
+    std::uint32_t stamp = 0;
+    const SceneObject* body = nullptr;
+    bool trigger = false, is2D = false;
+  } seen_;
+  std::uint32_t proxy_ = 0;      // its place among this step's boxes
+  std::uint32_t gridIndex_ = 0;  // its place in the grid, valid while gridBuild_ is current
+  std::uint64_t gridBuild_ = 0;
 };
 
 /// Marks an object as a body: colliders below it deliver their contacts to it too, and
@@ -83,7 +98,9 @@ struct RayHit {
   float distance;
 };
 
-/// The set of colliders of the world and their trigger contacts.
+/// The set of colliders of the world and their trigger contacts. The contacts of a step are
+/// found through a uniform grid over the boxes' x-y bounds, so a step costs about the same per
+/// box however many there are; they are delivered in the order of the colliders' serials.
 class Physics {
  public:
   void add(BoxCollider& collider);
@@ -96,18 +113,21 @@ class Physics {
   /// order, then the later object in hierarchy order. Triggers are never pressed.
   BoxCollider* pick(const World& world, const Ray& ray) const;
   /// Ends every contact silently (a scene load).
-  void clearContacts() { contacts_.clear(); }
+  void clearContacts() {
+    contacts_.clear();
+    removedSerials_.clear();
+  }
   /// The hierarchy or the set of rigid bodies changed: colliders look up their bodies again.
   void structureChanged() { ++structureVersion_; }
   std::uint64_t structureVersion() const { return structureVersion_; }
-  std::size_t contactCount() const { return contacts_.size(); }
+  std::size_t contactCount() const;
 
  private:
   struct Proxy {
-    float minX, maxX;
+    BoxCollider::Footprint box;  // a copy, read close by in the search
     BoxCollider* collider;
-    const BoxCollider::Footprint* box;
     const SceneObject* body;
+    std::uint32_t serial;
     bool trigger, is2D;
   };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
@@ -122,14 +142,42 @@ class Physics {
     BoxCollider* a;
     BoxCollider* b;
   };
+  void gatherProxies();
+  /// Every pair, through a grid built afresh.
+  void findPairs();
+  /// Last step's pairs of boxes that stayed put, and the pairs of those that moved, through
+  /// the grid of an earlier step; false when too many moved for that to pay.
+  bool updatePairs();
+  void testPair(const Proxy& a, const Proxy& b);
+  void dropRemovedContacts();
+  bool removed(const Contact& contact) const;
   void deliver(const Event& event);
 
   std::uint32_t nextSerial_ = 1;
   std::uint64_t structureVersion_ = 1;
-  std::vector<BoxCollider*> colliders_;  // kept in the last step's sweep order
-  std::vector<BoxCollider*> idle_;
+  // In the order they came; a removed collider leaves a null until the next step.
+  std::vector<BoxCollider*> colliders_;
   std::vector<Proxy> proxies_;
-  std::vector<Contact> contacts_;  // sorted by key
+  // The grid: cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]) (proxy indices);
+  // boxes too big for it are tested against every box.
+  struct CellRange {
+    std::uint32_t x0, x1, y0, y1;
+    bool big;
+  };
+  std::vector<CellRange> cells_;  // per box of the grid
+  std::vector<std::uint32_t> cellStart_, cellItems_, big_;
+  struct GridFrame {
+    float loX = 0, loY = 0, scale = 1, lastColumn = 0, lastRow = 0;
+    std::uint32_t columns = 1;
+  } grid_;
+  std::uint64_t steps_ = 0, builds_ = 0;
+  std::vector<std::int32_t> gridToProxy_;  // this step's box of each grid entry, or -1
+  std::vector<std::uint32_t> moved_;       // boxes that changed this step
+  std::vector<std::uint32_t> stale_;       // boxes the grid holds in the wrong place, or not
+  std::vector<std::uint8_t> movedFlag_;    // per box: 1 moved this step
+  std::vector<Contact> kept_, fresh_;
+  std::vector<Contact> contacts_;              // sorted by key
+  std::vector<std::uint32_t> removedSerials_;  // of colliders gone since the last step
   std::vector<Contact> found_;
   std::vector<Event> events_;
 };

@@ -135,6 +135,8 @@ struct OperationInfo {
 /// Which lifecycle hooks a class overrides, so the engine only walks components that care.
 struct HookMask {
   bool update = false, fixedUpdate = false, pointer = false, triggers = false;
+  /// Overrides a stay hook: a step's lasting contacts skip the others.
+  bool triggerStay = false;
 };
 
 class ComponentType {
@@ -301,6 +303,8 @@ const ComponentType& componentType() {
                         !std::is_same_v<decltype(&T::onTriggerEnter2D), TriggerHook> ||
                         !std::is_same_v<decltype(&T::onTriggerStay2D), TriggerHook> ||
                         !std::is_same_v<decltype(&T::onTriggerExit2D), TriggerHook>;
+    t->hooks.triggerStay = !std::is_same_v<decltype(&T::onTriggerStay), TriggerHook> ||
+                           !std::is_same_v<decltype(&T::onTriggerStay2D), TriggerHook>;
     TypeBuilder<T> builder(*t);
     T::describe(builder);
     return described;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,30 @@
 #include "platform/test_ad_network.h"
 
 namespace cw {
+
+namespace {
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ", peak N MiB": the most memory the process has held, as the system counts it (nothing where
+// the system does not say).
+std::string peakMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    long kib = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kib) == 1) {
+      char text[40];
+      std::snprintf(text, sizeof text, ", peak %.1f MiB", static_cast<double>(kib) / 1024);
+      return text;
+    }
+  }
+  return "";
+}
+
+}  // namespace
 
 Program::Program(ProgramOptions options, GameSetup game, BackendSetup backends)
     : options_(std::move(options)), game_(std::move(game)), backends_(std::move(backends)) {}
@@ -172,11 +197,15 @@ void Program::useSceneFiles() {
 
 bool Program::runFrame() {
   if (!running_ || !backend_->nextFrame(frame_)) return running_ = false;
+  // The frame's work, after the backend's wait for its time and before the next.
+  const double began = steadySeconds();
+  if (firstFrameAt_ < 0) firstFrameAt_ = began;
   if (player_) player_->beforeFrame(frame_);
   if (recorder_) recorder_->record(frame_, world_->mainCamera());
   world_->runFrame(frame_);
   backend_->present(*world_);
   if (screenshots_) screenshots_->afterFrame(*world_);
+  if (options_.stats) stats_.add(steadySeconds() - began - backend_->lastPresentWait());
   monkeyWatching_ = monkey_ != nullptr;
   if (options_.seconds && world_->time().time + 1e-9 >= *options_.seconds) running_ = false;
   if (monkey_ && monkey_->handedOver()) {
@@ -216,6 +245,12 @@ int Program::finish() {
                    monkeyFailure_->c_str(), recorder_->file().c_str());
       if (exitCode_ == 0) exitCode_ = 1;
     }
+  }
+  if (options_.stats) {
+    const double wall = firstFrameAt_ < 0 ? 0 : steadySeconds() - firstFrameAt_;
+    std::printf("stats: %s%s\n", stats_.summary(world_->time().time, wall).c_str(),
+                peakMemory().c_str());
+    std::fflush(stdout);
   }
   if (!options_.dumpFile.empty()) {
     nlohmann::json state = dumpWorld(*world_);
@@ -290,6 +325,7 @@ bool Program::playCheck(int index, const std::string& file,
   options.screenshotDir.clear();
   options.recordFile.clear();
   options.monkey.reset();
+  options.stats = false;
   options.settingsFile = std::filesystem::temp_directory_path() /
                          ("carworks-check-" + std::to_string(::getpid()) + ".json");
   std::error_code ec;

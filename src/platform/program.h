@@ -20,6 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/backend.h"
+#include "platform/frame_stats.h"
 #include "platform/input_recorder.h"
 #include "platform/log.h"
 #include "platform/program_options.h"
@@ -124,6 +125,8 @@ class Program {
   bool monkeyWatching_ = false;  // past the first frame: error lines are the monkey's doing
   double handOverTime_ = -1;
   FrameInput frame_;
+  FrameStats stats_;          // kept with --stats only
+  double firstFrameAt_ = -1;  // on the steady clock, in seconds
   bool running_ = false;
   bool reachedScene_ = false;
   int untilRequests_ = 0;  // requests of the scene the run stops at, so far

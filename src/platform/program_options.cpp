@@ -119,6 +119,11 @@ std::vector<Option> optionTable(const SceneFiles* scenes) {
        flag(&ProgramOptions::viaMenu)},
       {"--record", "FILE", "write the run's input to FILE as an input script that replays it",
        text(&ProgramOptions::recordFile)},
+      {"--stats", nullptr,
+       "at exit, print frames, simulated and wall time, frame-time median,\n"
+       "p99 and max (the window's work per frame, or the headless step),\n"
+       "and the peak memory",
+       flag(&ProgramOptions::stats)},
       {"--check-content", nullptr, "read and check every scene file, then exit (2 on an error)",
        flag(&ProgramOptions::checkContent)},
       {"--version", nullptr, "the game's version", {}},

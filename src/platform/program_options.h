@@ -31,6 +31,8 @@ struct ProgramOptions {
   std::uint64_t seed = 1;
   bool offline = false, urlFails = false, fullscreen = false, mute = false;
   bool checkContent = false, autoplay = false;
+  /// At exit, one line of frame statistics on standard output.
+  bool stats = false;
   double every = 1;
   /// --monkey: seconds of random input before the autoplay player must finish the scene.
   std::optional<double> monkey;

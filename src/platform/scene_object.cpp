@@ -203,6 +203,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, const Compo
   component->object_ = this;
   component->type_ = &type;
   if (type.hooks.triggers) ++triggerReceivers_;
+  if (type.hooks.triggerStay) ++stayReceivers_;
   world_->physics().structureChanged();
   Component* raw = component.get();
   components_.push_back(std::move(component));

@@ -107,6 +107,8 @@ class SceneObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// Whether some component here wants trigger contacts.
   bool hasTriggerReceivers() const { return triggerReceivers_ > 0; }
+  /// Some component here hears lasting contacts.
+  bool hasStayReceivers() const { return stayReceivers_ > 0; }
 
  private:
   friend class World;
@@ -137,6 +139,7 @@ class SceneObject {
   bool destroyed_ = false;
   bool kept_ = false;
   int triggerReceivers_ = 0;
+  int stayReceivers_ = 0;
 };
 
 template <class T>

@@ -364,6 +364,7 @@ void World::endFrame() {
     std::erase(startQueue_, c);
     std::erase(awakeQueue_, c);
     if (c->type_->hooks.triggers) --owner.triggerReceivers_;
+    if (c->type_->hooks.triggerStay) --owner.stayReceivers_;
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [c](const auto& p) { return p.get() == c; });
     owner.components_.erase(it);
@@ -380,26 +381,40 @@ void World::endFrame() {
 }
 
 void World::freeObject(SceneObject& object) {
-  for (const auto& c : object.components_) {
-    Component* raw = c.get();
-    std::erase(updaters_, raw);
-    std::erase(fixedUpdaters_, raw);
-    std::erase(startQueue_, raw);
-    std::erase(awakeQueue_, raw);
-    std::erase(removals_, raw);
-  }
   // Children are freed by their own destruction entries; a parent freed first just lets go.
-  if (SceneObject* p = object.parent()) {
-    std::erase(p->children_, object.id_);
-  } else if (!object.parent_) {
-    std::erase(roots_, object.id_);
-  }
+  // The lists of components and of children were cleared of the batch before.
   unindexName(object);
   const ObjectId id = object.id_;
   Slot& slot = slots_[id.index];
   slot.object.reset();
   ++slot.generation;
   freeSlots_.push_back(id.index);
+}
+
+void World::forgetDestroyed(const std::vector<ObjectId>& batch) {
+  // One pass over each list for the whole batch, so tearing down a scene of any size costs
+  // time in proportion to it.
+  const auto gone = [](const Component* c) { return c->object_->destroyed_; };
+  std::erase_if(updaters_, gone);
+  std::erase_if(fixedUpdaters_, gone);
+  std::erase_if(startQueue_, gone);
+  std::erase_if(awakeQueue_, gone);
+  std::erase_if(removals_, gone);
+  const auto destroyedId = [this](ObjectId id) {
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation && slot.object && slot.object->destroyed_;
+  };
+  std::erase_if(roots_, destroyedId);
+  std::vector<SceneObject*> parents;
+  for (ObjectId id : batch) {
+    const Slot& slot = slots_[id.index];
+    if (slot.generation != id.generation || !slot.object) continue;
+    if (SceneObject* parent = slot.object->parent()) parents.push_back(parent);
+  }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (SceneObject* parent : parents)
+    std::erase_if(parent->children_, destroyedId);
 }
 
 void World::loadScene(int index) {
@@ -440,6 +455,7 @@ void World::flushDestructions() {
         scheduler_.cancelAll(*c);
       }
     }
+    forgetDestroyed(batch);
     for (ObjectId id : batch) {
       Slot& slot = slots_[id.index];
       if (slot.generation == id.generation && slot.object) freeObject(*slot.object);

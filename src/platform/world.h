@@ -177,6 +177,8 @@ class World {
       visitTree(o->children()[i], visit);
   }
   void flushDestructions();
+  /// Takes the objects marked for destruction out of every list, before BATCH is freed.
+  void forgetDestroyed(const std::vector<ObjectId>& batch);
   void freeObject(SceneObject& object);
   void unloadScene();
   bool canReceive(const Component& c) const;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the wheels scene, content/scenes/scene7.json, and its pictures under
 content/sprites/TireFix/: the five tyre designs tire1..5 (also the paint stage's wheels), the
-bare rim, the car, the wheel bay, the close-up panel, the screw, the screwdriver button and the
-screw machine.
+bare rim, the car, the wheel bay, the close-up panel, the screw and the screwdriver button (the
+screw machine is the interior's picture).
 
     python3 tools/content/wheels_scene.py        (from anywhere; paths follow this file)
 
@@ -47,9 +47,13 @@ SCREW_SIZE = 0.36
 SCREW_ZONE = 0.4
 SCREWDRIVER_SIZE = 1.3
 MACHINE_PARK = (9, -0.85, 1)
-# The machine picture around its bit tip (the origin): 170 x 210 px, the tip at (10, 15).
-MACHINE_PX = (170, 210)
-MACHINE_TIP = (10, 15)
+# The interior's machine picture, 220 x 255 px around its bit tip at px (5, 55), drawn a little
+# smaller here so that at its work spot beside the close-up it stays inside the view; its grip
+# still lies in the rectangle the code gives the machine's collider.
+MACHINE_PICTURE = "Interior/tools/machine"
+MACHINE_PX = (220, 255)
+MACHINE_TIP = (5, 55)
+MACHINE_SCALE = 0.864
 
 
 def screw_angle(s):
@@ -117,11 +121,11 @@ def scene_objects():
     screwdriver = obj("screwdriver", (-8, -1.98, 1), comps=[
         kit.sprite(ART + "screwdriver", (SCREWDRIVER_SIZE, SCREWDRIVER_SIZE), 25),
         box((SCREWDRIVER_SIZE, SCREWDRIVER_SIZE, 0.2)), tap_button("tapScrewBtn", enabled=False)])
-    w, h = MACHINE_PX[0] / 100, MACHINE_PX[1] / 100
+    w, h = (MACHINE_PX[0] * MACHINE_SCALE / 100, MACHINE_PX[1] * MACHINE_SCALE / 100)
     pivot = (MACHINE_TIP[0] / MACHINE_PX[0], 1 - MACHINE_TIP[1] / MACHINE_PX[1])
     machine = obj("machine", MACHINE_PARK, children=[
         obj("col", comps=[box((0.2, 0.2, 3), trigger=True), rigidbody()]),
-        obj("screwmachine", comps=[kit.sprite(ART + "machine", (w, h), 40, pivot),
+        obj("screwmachine", comps=[kit.sprite(MACHINE_PICTURE, (w, h), 40, pivot),
                                    comp("machine_rotate", enabled=False)])])
     next_button = kit.next_button("TireFix", (9, -2.5, 1),
                                   kit.sprite(SHARED_ART + "ui/next", (1.5, 1.5), 30))
@@ -305,33 +309,6 @@ def screwdriver_picture():
             + "</svg>\n")
 
 
-def machine_picture():
-    tx, ty = MACHINE_TIP
-    return ("<!-- the screw machine, its bit tip at px (%d, %d), where the scene puts its origin -->\n"
-            % (tx, ty) + kit.svg_open(*MACHINE_PX)
-            + '<path d="M %d,%d L 52,28" stroke="%s" stroke-width="12" stroke-linecap="round"/>\n'
-              % (tx, ty, OUTLINE)
-            + '<path d="M %d,%d L 52,28" stroke="#cfd8dc" stroke-width="5" stroke-linecap="round"/>\n'
-              % (tx, ty)
-            + '<rect x="44" y="14" width="30" height="34" rx="8" fill="#78909c" stroke="%s" '
-              'stroke-width="6"/>\n' % OUTLINE
-            + '<path d="M 100,60 L 146,60 L 156,186 L 96,186 Z" fill="#37474f" stroke="%s" '
-              'stroke-width="6" stroke-linejoin="round"/>\n' % OUTLINE
-            + '<path d="M 108,90 H 144 M 108,112 H 146 M 108,134 H 148" stroke="#546e7a" '
-              'stroke-width="6" stroke-linecap="round"/>\n'
-            + '<rect x="84" y="66" width="14" height="30" rx="6" fill="#ef476f" stroke="%s" '
-              'stroke-width="4"/>\n' % OUTLINE
-            + '<rect x="66" y="8" width="98" height="60" rx="20" fill="#ffd166" stroke="%s" '
-              'stroke-width="6"/>\n' % OUTLINE
-            + '<path d="M 84,20 H 148" stroke="#fff3d1" stroke-width="6" stroke-linecap="round"/>\n'
-            + '<path d="M 112,44 h 44" stroke="#073b4c" stroke-width="12"/>\n'
-            + '<path d="M 118,39 l 7,10 M 134,39 l 7,10 M 150,39 l 6,9" stroke="#ffd166" '
-              'stroke-width="5"/>\n'
-            + '<rect x="86" y="180" width="80" height="26" rx="10" fill="#06d6a0" stroke="%s" '
-              'stroke-width="6"/>\n' % OUTLINE
-            + "</svg>\n")
-
-
 def bay_picture():
     floor = (3.84 - FLOOR_Y) * 100
     stack = "".join(
@@ -361,7 +338,7 @@ def bay_picture():
 def pictures():
     out = {"tire%d" % n: tyre_picture(n) for n in DESIGNS}
     out.update(rim=rim_picture(), car=car_picture(), popup=popup_picture(), screw=screw_picture(),
-               screwdriver=screwdriver_picture(), machine=machine_picture(), bay=bay_picture())
+               screwdriver=screwdriver_picture(), bay=bay_picture())
     return out
 
 

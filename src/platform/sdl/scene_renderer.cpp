@@ -101,6 +101,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& 
 
 SceneRenderer::~SceneRenderer() {
   if (dot_.texture) SDL_DestroyTexture(dot_.texture);
+  if (still_) SDL_DestroyTexture(still_);
 }
 
 void SceneRenderer::particleStopped(const ParticleSystem& system) {
@@ -130,7 +131,7 @@ void SceneRenderer::forgetStaleStops(World& world) {
   });
 }
 
-void SceneRenderer::draw(World& world) {
+bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   items_.clear();
   quads_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -144,7 +145,9 @@ void SceneRenderer::draw(World& world) {
   if (!camera || screen.x <= 0 || screen.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
     SDL_RenderClear(renderer_);
     texts_.endFrame();
-    return;
+    shownSignatures_.clear();
+    shownKey_ = 0;
+    return true;
   }
 
   // The camera's screen has y up from the bottom; SDL's output has y down from the top.
@@ -166,15 +169,10 @@ void SceneRenderer::draw(World& world) {
            static_cast<int>(std::lround(view.height * sy))};
   // Each pixel written costs on a software GL, so a view that fills the output is cleared once,
   // straight to its background; a letterboxed one is cleared black and its view filled.
-  const bool bars = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
-  const SDL_Color background = sdlColor(camera->background);
-  if (!bars) SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
-  SDL_RenderSetClipRect(renderer_, &clip_);
-  if (bars) {
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &clip_);
-  }
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  bars_ = clip_.x > 0 || clip_.y > 0 || clip_.w < outputWidth || clip_.h < outputHeight;
+  background_ = sdlColor(camera->background);
 
   int sequence = 0;
   world.forEachObject([&](SceneObject& object) {
@@ -191,10 +189,54 @@ void SceneRenderer::draw(World& world) {
       addText(*label, object, order);
     }
   });
-  submit();
-  if (const AdSdk* ads = world.adSdk()) drawAds(ads->overlay(), sx, sy, screen.y);
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;  // larger z is farther: drawn first
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.part < b.part;
+  });
+  const AdSdk* ads = world.adSdk();
+  if (cacheStill_ || skipUnchanged) sign(ads);
+  const bool unchanged = skipUnchanged && key_ == shownKey_ && signatures_ == shownSignatures_;
+  if (!unchanged) {
+    clearView();
+    drawItems(cacheStill_ ? useStill() : 0, items_.size());
+    if (ads) drawAds(ads->overlay(), sx, sy, screen.y);
+    shownKey_ = key_;
+    shownSignatures_.assign(signatures_.begin(), signatures_.end());
+  }
   texts_.endFrame();
   forgetStaleStops(world);
+  return !unchanged;
+}
+
+void SceneRenderer::clearView() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (!bars_) SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  if (bars_) {
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderFillRect(renderer_, &clip_);
+  }
+}
+
+void SceneRenderer::drawReadout(const std::string& text) {
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, nullptr, &outputHeight);
+  const TextTexture* t =
+      texts_.get(text, std::max(14.0f, static_cast<float>(outputHeight) / 40), TextAlignment::Left);
+  if (!t) return;
+  const float w = static_cast<float>(t->texture.width), h = static_cast<float>(t->texture.height);
+  const SDL_FRect box{0, 0, w + h, h * 1.4f}, at{h / 2, h * 0.2f, w, h};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);
+  SDL_RenderFillRectF(renderer_, &box);
+  SDL_SetTextureColorMod(t->texture.texture, 255, 255, 255);
+  SDL_RenderCopyF(renderer_, t->texture.texture, nullptr, &at);
 }
 
 void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight) {
@@ -363,17 +405,109 @@ bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count) const {
          maxY < static_cast<float>(clip_.y) || minY > static_cast<float>(clip_.y + clip_.h);
 }
 
-void SceneRenderer::submit() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.depth != b.depth) return a.depth > b.depth;  // larger z is farther: drawn first
-    if (a.sequence != b.sequence) return a.sequence < b.sequence;
-    return a.part < b.part;
-  });
+namespace {
+
+std::uint64_t mix(std::uint64_t hash, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+}  // namespace
+
+void SceneRenderer::sign(const AdSdk* ads) {
+  // An item's signature: its texture and every corner, texture point and colour of its quads.
+  constexpr std::uint64_t kStart = 0xcbf29ce484222325ull;
+  signatures_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    std::uint64_t hash = mix(kStart, &item.texture->texture, sizeof(SDL_Texture*));
+    hash = mix(hash, &quads_[item.firstQuad], sizeof(Quad) * item.quadCount);
+    signatures_[i] = hash;
+  }
+  std::uint64_t key = mix(kStart, &clip_, sizeof clip_);
+  key = mix(key, &background_, sizeof background_);
+  key = mix(key, &outputWidth_, sizeof outputWidth_);
+  key = mix(key, &outputHeight_, sizeof outputHeight_);
+  key_ = key;
+  if (!ads) return;
+  // The ads' layer, which lies over every item.
+  const AdOverlay& o = ads->overlay();
+  auto rect = [&](const ScreenRect& r) {
+    const float values[4] = {r.min.x, r.min.y, r.size.x, r.size.y};
+    key_ = mix(key_, values, sizeof values);
+  };
+  const int state[3] = {o.bannerShown, static_cast<int>(o.fullScreen), o.rewardSecondsLeft};
+  key_ = mix(key_, state, sizeof state);
+  rect(o.banner);
+  rect(o.fullScreenArea);
+  key_ = mix(key_, o.bannerLabel.data(), o.bannerLabel.size());
+  key_ = mix(key_, o.fullScreenLabel.data(), o.fullScreenLabel.size());
+}
+
+std::size_t SceneRenderer::useStill() {
+  // The still texture holds no ads: the clear and the items alone say whether it still fits.
+  const std::uint64_t key = mix(
+      mix(mix(mix(0xcbf29ce484222325ull, &clip_, sizeof clip_), &background_, sizeof background_),
+          &outputWidth_, sizeof outputWidth_),
+      &outputHeight_, sizeof outputHeight_);
+
+  // The bottom items drawn as the last frame drew them.
+  std::size_t stable = 0;
+  if (key == lastKey_) {
+    while (stable < signatures_.size() && stable < lastSignatures_.size() &&
+           signatures_[stable] == lastSignatures_[stable]) {
+      ++stable;
+    }
+  }
+  const bool stillGood =
+      cached_ > 0 && key == stillKey_ && cached_ <= signatures_.size() &&
+      std::equal(stillSignatures_.begin(), stillSignatures_.end(), signatures_.begin());
+  if (!stillGood) cached_ = 0;
+  // Renewed when a longer bottom part has stood three frames, and not more than twice a second.
+  ++framesSinceStill_;
+  const bool renew =
+      stable > cached_ && stable >= 2 && stable <= lastStable_ && framesSinceStill_ >= 30;
+  lastStable_ = stable;
+  lastKey_ = key;
+  lastSignatures_.assign(signatures_.begin(), signatures_.end());
+  if (renew) {
+    if (!still_ || stillWidth_ != outputWidth_ || stillHeight_ != outputHeight_) {
+      if (still_) SDL_DestroyTexture(still_);
+      still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 outputWidth_, outputHeight_);
+      stillWidth_ = outputWidth_;
+      stillHeight_ = outputHeight_;
+      if (still_) {
+        SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+      }
+    }
+    if (still_ && SDL_SetRenderTarget(renderer_, still_) == 0) {
+      clearView();
+      drawItems(0, stable);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      cached_ = stable;
+      stillKey_ = key;
+      stillSignatures_.assign(signatures_.begin(), signatures_.begin() + stable);
+      framesSinceStill_ = 0;
+    }
+  }
+  if (cached_ == 0) return 0;
+  // The texture holds the cleared view too: it covers the whole output.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  return cached_;
+}
+
+void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
   vertices_.clear();
   indices_.clear();
   SDL_Texture* batch = nullptr;
-  for (const Item& item : items_) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Item& item = items_[i];
     SDL_Texture* texture = item.texture->texture;
     if (texture != batch) {
       flush(batch);

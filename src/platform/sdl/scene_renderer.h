@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ads.h"
@@ -39,8 +40,18 @@ class SceneRenderer {
   ~SceneRenderer();
 
   /// Draws WORLD over the renderer's whole output. The camera's screen is the world backend's
-  /// screenSize(); an output of another size gets the same picture scaled to fit.
-  void draw(World& world);
+  /// screenSize(); an output of another size gets the same picture scaled to fit. With
+  /// SKIP_UNCHANGED, a picture the same as the one drawn last is not drawn again, and the
+  /// answer is false (the output still holds it).
+  bool draw(World& world, bool skipUnchanged = false);
+  /// Keeps the back of the picture that has not changed for a while (the backdrop layers that
+  /// nothing moves) in a texture of its own, drawn once and then copied each frame, with only
+  /// what lies over it drawn again: the same picture for less work. For a window; off at first.
+  void setCacheStill(bool on) { cacheStill_ = on; }
+  /// How many of the frame's bottom layers came from that texture (0: none).
+  std::size_t cachedLayers() const { return cached_; }
+  /// A line of TEXT in a dark box at the top left, over everything (the F3 readout).
+  void drawReadout(const std::string& text);
   /// Remembers when an effect stopped, so it makes no new particles after that moment.
   void particleStopped(const ParticleSystem& system);
 
@@ -82,12 +93,20 @@ class SceneRenderer {
   bool offScreen(const SDL_FPoint* corners, int count) const;
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
-  void submit();
   /// Adds QUAD cut into tiles, for the software renderer.
   void addTiled(const Quad& quad);
   /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
   void drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight);
   void flush(SDL_Texture* texture);
+  /// Draws items FIRST .. LAST-1 in order, batched by texture.
+  void drawItems(std::size_t first, std::size_t last);
+  /// Fills the output black outside the view and the camera's background inside it.
+  void clearView();
+  /// Each item's signature (its texture and quads) and the frame's (the clear and the ads).
+  void sign(const AdSdk* ads);
+  /// The first items to draw this frame from the still texture; renews the texture when the
+  /// still part has grown and stayed so.
+  std::size_t useStill();
 
   SDL_Renderer* renderer_;
   Log& log_;
@@ -104,6 +123,19 @@ class SceneRenderer {
   std::vector<Stop> stops_;
   bool software_ = false;
   bool drawFailureLogged_ = false;
+  // The frame's clear: the output size, the view and its background.
+  int outputWidth_ = 0, outputHeight_ = 0;
+  bool bars_ = false;
+  SDL_Color background_{};
+  // The still texture: the signature of each item in it, and what the last frame drew.
+  bool cacheStill_ = false;
+  SDL_Texture* still_ = nullptr;
+  int stillWidth_ = 0, stillHeight_ = 0;
+  std::size_t cached_ = 0;
+  std::uint64_t key_ = 0, stillKey_ = 0, lastKey_ = 0, shownKey_ = 0;
+  std::vector<std::uint64_t> signatures_, lastSignatures_, stillSignatures_, shownSignatures_;
+  std::size_t lastStable_ = 0;
+  int framesSinceStill_ = 0;
 };
 
 }  // namespace cw

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
 #include <vector>
 
+#include "platform/frame_stats.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -73,6 +77,7 @@ class SdlBackend final : public Backend {
         sound_(resources_, log, options.mute),
         playerFullScreen_(options.fullscreen) {
     resources_.setBuiltContentDir(options.builtContentDir);
+    scene_.setCacheStill(true);
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();
@@ -84,22 +89,47 @@ class SdlBackend final : public Backend {
     frame.pointer.clear();
     frame.keys.clear();
     SDL_Event event;
+    bool heard = false;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) quit_ = true;
       handle(event, frame);
+      heard = true;
     }
+    // Any event (input, the window shown, moved or resized) has the next picture presented.
+    mustShow_ = heard || !frame.pointer.empty() || !frame.keys.empty();
     // Read every frame: a window manager may resize the window without telling SDL at once.
     refreshScreenSize();
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     frame.mousePosition = fromWindow(x, y);
+    workFrom_ = SDL_GetPerformanceCounter();
     return !quit_;
   }
 
   void present(World& world) override {
-    scene_.draw(world);
+    // A picture the same as the one on screen is not drawn again, nor presented, unless
+    // something happened or a second went by: the game idles near nothing.
+    const bool mayKeep = !mustShow_ && !readout_ && framesKept_ < 60;
+    if (!scene_.draw(world, mayKeep)) {
+      ++framesKept_;
+      presentWait_ = 0;
+      recent_.add(seconds(SDL_GetPerformanceCounter() - workFrom_));
+      return;
+    }
+    framesKept_ = 0;
+    if (readout_) drawReadout();
+    // SDL draws the frame's batch in the present, then waits for the display: only the time
+    // this thread spent working there is the frame's.
+    const Uint64 before = SDL_GetPerformanceCounter();
+    const double cpuBefore = threadCpuSeconds();
     SDL_RenderPresent(window_.renderer);
+    const double worked = threadCpuSeconds() - cpuBefore;
+    const Uint64 after = SDL_GetPerformanceCounter();
+    presentWait_ = std::max(0.0, seconds(after - before) - worked);
+    recent_.add(seconds(after - workFrom_) - presentWait_);
   }
+
+  double lastPresentWait() const override { return presentWait_; }
 
   Vec2 screenSize() const override { return screen_; }
 
@@ -194,11 +224,37 @@ class SdlBackend final : public Backend {
         } else if (event.key.keysym.sym == SDLK_F11) {
           playerFullScreen_ = !fullScreen_;
           applyFullScreen(playerFullScreen_);
+        } else if (event.key.keysym.sym == SDLK_F3) {
+          readout_ = !readout_;
+          recent_.clear();
+          readoutText_.clear();
         }
         break;
       default:
         break;
     }
+  }
+
+  static double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+
+  double seconds(Uint64 ticks) const {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  // F3: the frame's work over the last second, renewed once a second so it can be read.
+  void drawReadout() {
+    if (recent_.frames() >= 60 || readoutText_.empty()) {
+      char text[96];
+      std::snprintf(text, sizeof text, "frame %.2f ms median, %.2f ms max",
+                    recent_.quantile(0.5) * 1e3, recent_.longest() * 1e3);
+      readoutText_ = text;
+      recent_.clear();
+    }
+    scene_.drawReadout(readoutText_);
   }
 
   void applyFullScreen(bool on) {
@@ -244,6 +300,13 @@ class SdlBackend final : public Backend {
   Vec2 pixelsPerWindowUnit_{1, 1};
   int windowedWidth_ = 0, windowedHeight_ = 0;
   Uint64 lastFrame_ = 0;
+  Uint64 workFrom_ = 0;
+  double presentWait_ = 0;
+  FrameStats recent_;
+  bool readout_ = false;
+  bool mustShow_ = true;
+  int framesKept_ = 0;
+  std::string readoutText_;
   bool first_ = true;
   bool quit_ = false;
   bool fullScreen_ = false;

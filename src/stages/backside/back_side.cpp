@@ -229,7 +229,7 @@ void BackSide::dragClip() {
 }
 
 void BackSide::showNextPart() {
-  if (++clipCountCheck < kClips) {
+  if (++clipCountCheck < kBackSideClips) {
     steps::lightButton(*this, named("btn2"), kToolGlowAgain);
     return;
   }

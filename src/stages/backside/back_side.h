@@ -16,7 +16,7 @@ namespace cw {
 class SceneObject;
 
 inline constexpr int kGlueSpots = 5;
-inline constexpr int kClips = 5;
+inline constexpr int kBackSideClips = 5;
 inline constexpr int kBumpers = 5;
 inline constexpr int kSpoilers = 5;
 

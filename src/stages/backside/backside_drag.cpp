@@ -115,7 +115,7 @@ void backside_drag::letGo() {
 void backside_drag::place_sprites(std::string_view first_object, std::string_view second_object) {
   SceneObject* first = findObject(*this, first_object);
   SceneObject* second = findObject(*this, second_object);
-  if (!first || !second || !StageDrag::isWithin(*first, *second, kPlaceReach)) return;
+  if (!first || !second || !StageDrag::isWithin(*first, *second, kBackSidePlaceReach)) return;
   first->removeComponent<BoxCollider>();
   first->removeComponent<backside_drag>();
   steps::tint(*this, first, steps::kHidden);

@@ -43,7 +43,7 @@ inline constexpr Vec3 kHammerFixedAt{-0.12f, -1.3f, 0};
 /// The tilt of a fixed tube or hammer, degrees about z.
 inline constexpr float kToolTilt = -142;
 /// How near a part must come to its target in x and in y.
-inline constexpr float kPlaceReach = 1;
+inline constexpr float kBackSidePlaceReach = 1;
 
 class backside_drag : public Component {
  public:

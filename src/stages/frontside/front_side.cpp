@@ -235,7 +235,7 @@ void FrontSide::popupOut() {
     });
   } else if (w == 2) {
     const int c = ++clipCount;
-    if (c <= kClips) {
+    if (c <= kFrontSideClips) {
       steps::play(*this, named(steps::numbered("clip", c)), kClipIn, [this] { dragClips(); });
     } else {
       steps::play(*this, named("bumper"), kBumperIn, [this] { dragBumper(); });

@@ -21,7 +21,7 @@ class SceneObject;
 /// Engine parts brought into the panel; the parts in the bay; the clips.
 inline constexpr int kEngineParts = 4;
 inline constexpr int kBayParts = 8;
-inline constexpr int kClips = 3;
+inline constexpr int kFrontSideClips = 3;
 
 // Where things wait for the child, which the scene's places and windows are laid out around.
 inline constexpr Vec3 kEnginePartRest{-2.8f, -0.89f, 1};

@@ -118,7 +118,7 @@ void interior_drag::letGo(SceneObject& fixed) {
 void interior_drag::place_sprites(std::string_view first, std::string_view second) {
   SceneObject* part = findObject(*this, first);
   SceneObject* place = findObject(*this, second);
-  if (!part || !place || !StageDrag::isWithin(*part, *place, kPlaceReach)) return;
+  if (!part || !place || !StageDrag::isWithin(*part, *place, kInteriorPlaceReach)) return;
   letGo(*part);
   steps::tint(*this, part, steps::kHidden);
   steps::tint(*this, place, steps::kShown);

@@ -18,7 +18,7 @@ namespace cw {
 class SceneObject;
 
 /// How near a part must come to its place, in x and in y, to be placed.
-inline constexpr float kPlaceReach = 1;
+inline constexpr float kInteriorPlaceReach = 1;
 
 class interior_drag : public Component {
  public:

@@ -18,10 +18,8 @@ namespace cw {
 
 class SceneObject;
 
-/// The designs on offer, "TireFix/tire1" .. "TireFix/tire5"; the wheels of the car; the
-/// screws of a wheel.
+/// The designs on offer, "TireFix/tire1" .. "TireFix/tire5"; the screws of a wheel.
 inline constexpr int kTireDesignCount = 5;
-inline constexpr int kWheelCount = 2;
 inline constexpr int kScrewsPerWheel = 4;
 /// Seconds the machine drives each screw.
 inline constexpr float kScrewSeconds = 2;

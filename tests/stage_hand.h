@@ -1,0 +1,55 @@
+// What every stage's tests share: a world point compared with a tolerance, and the base of the
+// child's Hand each stage's tests build (an object that must be there, frames run until
+// something happens, the finger). A stage's Hand derives from StageHand and adds its gestures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "test_support.h"
+
+namespace cw::test {
+
+/// Whether ACTUAL is within TOLERANCE of EXPECTED on every axis; the message gives both.
+inline ::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+  if (std::fabs(actual.x - expected.x) <= tolerance &&
+      std::fabs(actual.y - expected.y) <= tolerance &&
+      std::fabs(actual.z - expected.z) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+         << ", " << expected.y << ", " << expected.z << ")";
+}
+
+class StageHand {
+ public:
+  explicit StageHand(HeadlessGame& game) : game_(game), finger_(game.finger()) {}
+
+  /// The active object NAME; a missing one ends the test with its name.
+  SceneObject& must(std::string_view name) {
+    SceneObject* o = game_.find(name);
+    if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
+    return *o;
+  }
+
+  /// Runs 60 Hz frames until DONE, at most SECONDS of game time; whether DONE came.
+  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
+    for (double t = 0; !done(); t += 1.0 / 60) {
+      if (t > seconds) return false;
+      game_.frame();
+    }
+    return true;
+  }
+
+ protected:
+  HeadlessGame& game_;
+  Finger finger_;
+};
+
+}  // namespace cw::test
