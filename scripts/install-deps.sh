@@ -2,6 +2,7 @@
 # Installs the Debian packages the build needs, only when some are missing.
 # Used by scripts/play, scripts/test and .ci/run (python3 runs the content generators and the
 # allocation check, with the standard library only; clang-format checks the formatting).
+# With --fuzz, also clang and its runtime with libFuzzer (scripts/fuzz).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth xdotool
   python3 clang-format
 )
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -303,6 +303,71 @@ TEST(CliTest, VersionPrintsTheGamesVersionAndExitsAtOnce) {
   EXPECT_TRUE(slurp(dir / "out.txt").starts_with("carworks 0.")) << slurp(dir / "out.txt");
 }
 
+// The first object named NAME anywhere in OBJECTS, taken out; false when there is none.
+bool removeObject(nlohmann::json& objects, const std::string& name) {
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if ((*it)["name"] == name) {
+      objects.erase(it);
+      return true;
+    }
+    if (it->contains("children") && removeObject((*it)["children"], name)) return true;
+  }
+  return false;
+}
+
+// Sets the first field KEY found anywhere in VALUE; false when there is none.
+bool setFirst(nlohmann::json& value, const std::string& key, const nlohmann::json& to) {
+  if (value.is_object() && value.contains(key)) {
+    value[key] = to;
+    return true;
+  }
+  if (!value.is_structured()) return false;
+  for (auto& item : value) {
+    if (setFirst(item, key, to)) return true;
+  }
+  return false;
+}
+
+TEST(CliTest, TheContentCheckFindsWhatTheGameLooksUpAndEveryImageAndClip) {
+  // A copy of the game's content with four faults: the body shop's welding gun gone (the stage
+  // looks it up), one of its images and one of its clips gone, and a final-screen button
+  // sending an operation no one has.
+  const auto dir = freshDir("check-lookups");
+  const auto content = dir / "content";
+  std::filesystem::copy(contentDir(), content, std::filesystem::copy_options::recursive);
+  const auto bodyshop = content / "scenes" / "scene2.json";
+  auto scene = nlohmann::json::parse(slurp(bodyshop));
+  ASSERT_TRUE(removeObject(scene["objects"], "welding"));
+  ASSERT_TRUE(setFirst(scene, "clip", "endtask-gone"));
+  std::ofstream(bodyshop) << scene.dump(1);
+  ASSERT_TRUE(std::filesystem::remove(content / "sprites" / "CarAssembling/bg/shelf.svg"));
+  const auto final = content / "scenes" / "scene11.json";
+  auto finalScene = nlohmann::json::parse(slurp(final));
+  ASSERT_TRUE(setFirst(finalScene, "TouchUp", "nowhere"));
+  std::ofstream(final) << finalScene.dump(1);
+
+  const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
+                              content.string() + " 2>" + (dir / "stderr.txt").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const std::vector<std::string> lines = linesOf(dir / "stderr.txt");
+  ASSERT_EQ(lines.size(), 5u) << slurp(dir / "stderr.txt");
+  const std::string all = slurp(dir / "stderr.txt");
+  for (const char* expected : {
+           "scene2.json: object 'Main Camera/endtask': AudioSource.clip: no clip 'endtask-gone' "
+           "in the content",
+           "scene2.json: object 'bg_shelf': SpriteRenderer.image: no image "
+           "'CarAssembling/bg/shelf' in the content",
+           "scene2.json: in play: Cutting on 'Cutting': no active object 'welding' in the scene",
+           "scene11.json: object 'home': VorlButton.TouchUp sends 'nowhere', which no component "
+           "of 'Final' has",
+       }) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  EXPECT_EQ(lines.back(), "content check: 13 scene files, 2 with errors");
+}
+
 TEST(CliTest, TheGamesOwnContentPassesTheContentCheck) {
   const std::string command = std::string(CARWORKS_BINARY) + " --check-content --content " +
                               contentDir().string() + " 2>/dev/null";

@@ -88,6 +88,15 @@ TEST_F(SoundTest, EffectsOverlapAndRandomPicksStayInTheList) {
   EXPECT_LT(first, 40);
 }
 
+TEST_F(SoundTest, AnEffectWithNoFileIsOneErrorLineHowEverOftenItPlays) {
+  manager->PlayEffect({"nothing/here"});
+  manager->PlayEffect({"nothing/here"});
+  int lines = 0;
+  for (const LogLine& line : game.log().captured())
+    lines += line.level == LogLevel::Error && line.text.find("'nothing/here'") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(SoundTest, AnEmptyListOrAMissingManagerPlaysNothingAndSaysSo) {
   manager->PlayRandom({});
   EXPECT_TRUE(sounds().empty());

@@ -4,10 +4,8 @@
 // themselves when Xvfb or xdotool is missing. Without any display the program says so in one
 // plain line; with --headless --screenshot it needs none.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -105,20 +103,6 @@ class VirtualDisplay {
   std::string name_;
 };
 
-// LeakSanitizer can name the library of a leak only if it is still loaded at exit. Mesa unloads
-// its driver when the window goes, which would leave its leaks nameless, so unlike the system
-// libraries' leaks they could not be suppressed; every library loaded now stays loaded.
-void keepLoadedLibrariesLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] == '/') {
-          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
-}
-
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,7 +116,6 @@ class SdlWindowTest : public ::testing::Test {
     std::string error;
     backend_ = createSdlBackend({fixtureContent(), false, false, true}, log_, &error);
     ASSERT_TRUE(backend_) << error;
-    keepLoadedLibrariesLoaded();
     settingsFile_ = fs::temp_directory_path() / ("carworks-window-" + std::to_string(getpid()));
     settings_ = std::make_unique<StoredSettings>(settingsFile_, log_);
     world_ = std::make_unique<World>(*backend_, log_, *settings_);
@@ -305,20 +288,36 @@ TEST(SdlProgramTest, InAWindowTheAutoplayPlayerClosesTheLoadingScreensAdWithItsC
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   // No full-screen ad closes by itself in a window: without the player's tap the body shop
-  // would sit under the ad. The graphics driver unloads at exit, so a sanitizer build could not
-  // tell its leaks from ours there; the window tests above look for ours.
-  const auto [output, status] =
-      run("env DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-          std::string(CARWORKS_BINARY) + "' --autoplay --mute --content '" +
-          test::contentDir().string() + "' --settings '" + (dir / "settings.json").string() +
-          "' --log '" + (dir / "out.log").string() + "' --seconds 10 2>&1");
+  // would sit under the ad. In a sanitizer build the run checks for leaks too and must exit 0.
+  // Its recording, each frame's length in it, replays headless to the same tap on the ad.
+  const auto [output, status] = run(
+      "env DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy '" + std::string(CARWORKS_BINARY) +
+      "' --autoplay --mute --content '" + test::contentDir().string() + "' --settings '" +
+      (dir / "settings.json").string() + "' --log '" + (dir / "out.log").string() + "' --record '" +
+      (dir / "recording.txt").string() + "' --seconds 10 2>&1");
   EXPECT_EQ(status, 0) << output;
-  std::ifstream in(dir / "out.log");
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t shown = log.find("test ads: interstitial shown");
-  ASSERT_NE(shown, std::string::npos) << log;
-  EXPECT_NE(log.find("test ads: interstitial closed by its close button", shown), std::string::npos)
-      << log;
+  auto slurp = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto closesTheAd = [](const std::string& log) {
+    const std::size_t shown = log.find("test ads: interstitial shown");
+    return shown != std::string::npos &&
+           log.find("test ads: interstitial closed by its close button", shown) !=
+               std::string::npos;
+  };
+  EXPECT_TRUE(closesTheAd(slurp(dir / "out.log"))) << slurp(dir / "out.log");
+
+  const std::string recording = slurp(dir / "recording.txt");
+  EXPECT_NE(recording.find(" frame "), std::string::npos) << recording.substr(0, 400);
+  fs::remove(dir / "settings.json");
+  const auto [replayOutput, replayStatus] =
+      run("'" + std::string(CARWORKS_BINARY) + "' --headless --content '" +
+          test::contentDir().string() + "' --settings '" + (dir / "settings.json").string() +
+          "' --log '" + (dir / "replay.log").string() + "' --input '" +
+          (dir / "recording.txt").string() + "' --seconds 10 2>&1");
+  EXPECT_EQ(replayStatus, 0) << replayOutput;
+  EXPECT_TRUE(closesTheAd(slurp(dir / "replay.log"))) << slurp(dir / "replay.log");
   fs::remove_all(dir);
 }
 

@@ -128,20 +128,22 @@ void planDecor(Autoplay& player) {
 
   // The car choice, while the cars can be tapped.
   if (tapWhenGrown(player, world.find(steps::numbered("car", plan.car)), 1)) return;
-  if (GameManager::Instance().carSelect != plan.car) return player.pause(0.3);
+  // Waits for the tap to land; a car someone else chose before the player came is kept.
+  if (GameManager::Instance().carSelect == 0) return player.pause(0.3);
 
   const SceneObject* sticker = world.find(kStickerLanding.part);
   const SceneObject* fire = world.find(kFireStickerLanding.part);
   const SceneObject* light = world.find(kLightLanding.part);
+  // A fire sticker brought in early waits on top of the sticker: it goes first.
+  if (waiting<firesticker_drag>(fire)) {
+    return dragHome(player, *fire, kFireStickerLanding);
+  }
   if (waiting<drag_decor>(sticker)) {
     return dragHome(player, *sticker, kStickerLanding);
   }
   if (const int design = nextSticker(*decor, plan); design != 0) {
     if (tapWhenGrown(player, world.find(steps::numbered("stickerBtn", design)), 0.9f)) return;
     return player.pause(0.3);  // on its way in, or landing
-  }
-  if (waiting<firesticker_drag>(fire)) {
-    return dragHome(player, *fire, kFireStickerLanding);
   }
   if (!decor->check2) {
     if (tapWhenGrown(player, world.find("fireStickerBtn"), 0.9f)) return;

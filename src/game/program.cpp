@@ -36,6 +36,8 @@ GameSetup gameSetup() {
   game.registerComponents = registerGameComponents;
   game.makePlayer = [](World& world) { return std::make_unique<AutoplayFinger>(world); };
   game.dumpState = [](nlohmann::json& state) { state["game"] = GameManager::Instance().toJson(); };
+  // The seats scene is played on its own and asks for no next scene.
+  game.endLines[SceneIndex::Seats] = "scene end";
   return game;
 }
 

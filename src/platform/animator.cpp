@@ -108,6 +108,10 @@ std::string Animator::checkClips(const json& value, SceneFileView& file) {
     for (const Clip& clip : parsed) {
       for (const Event& event : clip.events)
         file.sendsToOwnObject(event.operation);
+      for (const Track& track : clip.tracks) {
+        for (const std::string& image : track.images)
+          file.namesImage(image);
+      }
     }
   } catch (const ClipError& e) {
     return e.message;

@@ -104,6 +104,9 @@ class SceneFileView {
   /// The value sends operation NAME to the component's own object, so one of its components
   /// must have it (the file is checked for that once the field's check is done).
   virtual void sendsToOwnObject(std::string_view name) = 0;
+  /// The value shows sprite image PATH (a resource path under content/sprites), so the
+  /// content check makes sure the image exists.
+  virtual void namesImage(std::string_view path) = 0;
 };
 
 /// Checks a field's value while a scene file is read, beyond its kind: what is wrong, or "".
@@ -119,6 +122,8 @@ struct FieldInfo {
   std::string receiverField{};
   /// The field's own check, if it has one.
   FieldCheck check{};
+  /// A string field (or list) whose values are sprite images under content/sprites.
+  bool namesImages = false;
 };
 
 struct OperationInfo {
@@ -172,6 +177,11 @@ class TypeBuilder {
   /// RECEIVER_FIELD names; a scene file naming an operation no component there has is an error.
   TypeBuilder& sendsTo(const char* receiverField) {
     type_.fields.back().receiverField = receiverField;
+    return *this;
+  }
+  /// The string field (or list) just added names sprite images, which must exist.
+  TypeBuilder& image() {
+    type_.fields.back().namesImages = true;
     return *this;
   }
   /// The field just added is checked by CHECK whenever a scene file sets it.

@@ -16,6 +16,7 @@ void Log::write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
   if (capture_) lines_.push_back({level, std::string(text)});
+  if (listener_) listener_({level, std::string(text)});
 }
 
 bool Log::openFile(const std::string& path) {

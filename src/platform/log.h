@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ class Log {
   /// True when some captured line contains TEXT.
   bool contains(std::string_view text) const;
   void clearCapture() { lines_.clear(); }
+  /// Hears every line as it is written (one listener; an empty function removes it). It must
+  /// not write to the log itself.
+  void setListener(std::function<void(const LogLine&)> listener) {
+    listener_ = std::move(listener);
+  }
 
  private:
   std::FILE* file_ = nullptr;
@@ -47,6 +53,7 @@ class Log {
   bool echoErrors_ = true;
   bool capture_ = false;
   std::vector<LogLine> lines_;
+  std::function<void(const LogLine&)> listener_;
 };
 
 }  // namespace cw

@@ -19,7 +19,8 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
       .field("startColor", &ParticleSystem::startColor)
       .field("endColor", &ParticleSystem::endColor)
       .field("sortingOrder", &ParticleSystem::sortingOrder)
-      .field("image", &ParticleSystem::image);
+      .field("image", &ParticleSystem::image)
+      .image();
 }
 
 void ParticleSystem::awake() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -20,6 +21,7 @@
 
 #include "platform/backend.h"
 #include "platform/frame_stats.h"
+#include "platform/input_recorder.h"
 #include "platform/log.h"
 #include "platform/program_options.h"
 #include "platform/scene_loader.h"
@@ -27,6 +29,8 @@
 #include "platform/world.h"
 
 namespace cw {
+
+class Monkey;
 
 /// A helper that takes part in every frame: it may add input before the world runs the frame
 /// (the autoplay player's finger) and look at the world once it is shown (screenshots).
@@ -47,6 +51,8 @@ struct GameSetup {
   std::function<std::unique_ptr<FrameHook>(World&)> makePlayer;
   /// Adds the game's own state to the state dump.
   std::function<void(nlohmann::json&)> dumpState;
+  /// The log line that ends a scene which asks for no next scene when it is done, by scene.
+  std::map<int, std::string> endLines;
 };
 
 /// A backend, or the exit status of a run that cannot have one (after the line saying why).
@@ -87,7 +93,19 @@ class Program {
 
  private:
   std::optional<int> openLog();
+  std::optional<int> startRecording();
+  void startMonkey();
+  /// The monkey's run is over: finished (REASON empty) or failed for REASON.
+  void endMonkey(const std::string& reason);
   int checkContent();
+  /// Whether every image and clip of RESOURCES (named by scene file FILE) exists; one error
+  /// line for each that does not, its name into MISSING.
+  bool checkResources(const std::vector<NamedResource>& resources, const std::string& file,
+                      std::vector<std::string>& missing);
+  /// Plays scene INDEX headless with the autoplay player until it is done; one error line for
+  /// each error line the run writes (beyond the missing resources already told) and for a run
+  /// that never gets done. False on any.
+  bool playCheck(int index, const std::string& file, const std::vector<std::string>& missing);
 
   // In the order they are made; each reaches into those before it (the world into the
   // backend, the helpers into the world), so they go in reverse.
@@ -101,6 +119,11 @@ class Program {
   std::unique_ptr<World> world_;
   std::unique_ptr<FrameHook> player_;
   std::unique_ptr<FrameHook> screenshots_;
+  std::unique_ptr<InputRecorder> recorder_;
+  Monkey* monkey_ = nullptr;                  // the player_, in a --monkey run
+  std::optional<std::string> monkeyFailure_;  // set when the monkey's run is over
+  bool monkeyWatching_ = false;  // past the first frame: error lines are the monkey's doing
+  double handOverTime_ = -1;
   FrameInput frame_;
   FrameStats stats_;          // kept with --stats only
   double firstFrameAt_ = -1;  // on the steady clock, in seconds

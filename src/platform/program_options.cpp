@@ -107,6 +107,18 @@ std::vector<Option> optionTable(const SceneFiles* scenes) {
        }},
       {"--autoplay", nullptr, "the autoplay player plays the game through the pointer",
        flag(&ProgramOptions::autoplay)},
+      {"--monkey", "SECONDS",
+       "random taps, drags, presses and back keys all over the screen for\n"
+       "SECONDS, then the autoplay player must finish the scene (exit 1 if not)",
+       [](std::string_view v, ProgramOptions& o) {
+         return parseNumber(v, o.monkey.emplace()) && *o.monkey >= 0;
+       }},
+      {"--via-menu", nullptr,
+       "build the menu before --scene's scene, so what it keeps across scenes\n"
+       "(the ad service) is there, as in play; --monkey does so always",
+       flag(&ProgramOptions::viaMenu)},
+      {"--record", "FILE", "write the run's input to FILE as an input script that replays it",
+       text(&ProgramOptions::recordFile)},
       {"--stats", nullptr,
        "at exit, print frames, simulated and wall time, frame-time median,\n"
        "p99 and max (the window's work per frame, or the headless step),\n"

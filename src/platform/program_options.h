@@ -34,6 +34,12 @@ struct ProgramOptions {
   /// At exit, one line of frame statistics on standard output.
   bool stats = false;
   double every = 1;
+  /// --monkey: seconds of random input before the autoplay player must finish the scene.
+  std::optional<double> monkey;
+  /// --via-menu: the first scene is built before --scene's, as in play (--monkey does so).
+  bool viaMenu = false;
+  /// --record: where the run's input is written as a replayable input script.
+  std::filesystem::path recordFile;
   /// The headless backend's screen, in pixels.
   Vec2 screen = kDefaultScreen;
 

@@ -58,13 +58,18 @@ std::filesystem::path Resources::spriteFile(std::string_view path) {
 
 std::filesystem::path Resources::soundFile(std::string_view name) {
   const bool known = found_.contains(contentDir_.string() + "|sounds|" + std::string(name));
-  std::filesystem::path file = locate(contentDir_, "sounds", name, {".wav", ".ogg"});
-  if (file.empty()) file = locate(builtDir_, "sounds", name, {".wav", ".ogg"});
+  std::filesystem::path file = findSound(name);
   if (file.empty() && !known) {
     std::string where = (contentDir_ / "sounds").string();
     if (!builtDir_.empty()) where += " or " + (builtDir_ / "sounds").string();
     log_.error("sound '" + std::string(name) + "': no such clip under " + where);
   }
+  return file;
+}
+
+std::filesystem::path Resources::findSound(std::string_view name) {
+  std::filesystem::path file = locate(contentDir_, "sounds", name, {".wav", ".ogg"});
+  if (file.empty()) file = locate(builtDir_, "sounds", name, {".wav", ".ogg"});
   return file;
 }
 

@@ -29,6 +29,8 @@ class Resources {
   std::filesystem::path spriteFile(std::string_view path);
   /// The sound file of clip NAME, or empty when there is none (the first miss logs an error).
   std::filesystem::path soundFile(std::string_view name);
+  /// The sound file of clip NAME, or empty when there is none; logs nothing.
+  std::filesystem::path findSound(std::string_view name);
 
  private:
   std::filesystem::path locate(const std::filesystem::path& root, const char* base,

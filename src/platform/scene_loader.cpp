@@ -150,6 +150,8 @@ class Checker {
 
   /// The file's typed-tween defaults; a scene without them gets the facility's own.
   TweenSettings tweenSettings;
+  /// Every image and clip the file names.
+  std::vector<NamedResource> resources;
 
   void checkScene(const json& scene) {
     if (!scene.is_object()) fail("scene", "the file must hold a JSON object");
@@ -250,8 +252,25 @@ class Checker {
         fail(where, typeName + "." + it.key() + " must be " + expected(field->kind));
       }
       checkReferences(*field, it.value(), where, typeName);
+      noteResources(*field, it.value(), where + ": " + typeName + "." + field->name);
       if (!field->receiverField.empty()) checkSent(*field, component, where, typeName);
       if (field->check) checkValue(*field, it.value(), path, where, typeName);
+    }
+  }
+
+  void noteResources(const FieldInfo& field, const json& v, const std::string& user) {
+    const bool clips = field.kind == FieldKind::Clip || field.kind == FieldKind::ClipList;
+    if (!clips && !field.namesImages) return;
+    const NamedResource::Kind kind = clips ? NamedResource::Clip : NamedResource::Image;
+    auto note = [&](const json& name) {
+      if (name.is_string() && !name.get<std::string>().empty())
+        resources.push_back({kind, name.get<std::string>(), user});
+    };
+    if (v.is_array()) {
+      for (const json& name : v)
+        note(name);
+    } else {
+      note(v);
     }
   }
 
@@ -267,7 +286,7 @@ class Checker {
 
   void checkValue(const FieldInfo& field, const json& value, const std::string& path,
                   const std::string& where, const std::string& typeName) {
-    View view(*this, path);
+    View view(*this, path, where + ": " + typeName + "." + field.name);
     const std::string error = field.check(value, view);
     if (!error.empty()) fail(where, typeName + "." + field.name + ": " + error);
     for (const std::string& operation : view.sent)
@@ -310,7 +329,8 @@ class Checker {
   // The file as a field's own check sees it, from the component's object at BASE.
   class View : public SceneFileView {
    public:
-    View(const Checker& checker, std::string base) : checker_(checker), base_(std::move(base)) {}
+    View(Checker& checker, std::string base, std::string user)
+        : checker_(checker), base_(std::move(base)), user_(std::move(user)) {}
     std::optional<std::string> objectAt(std::string_view path) const override {
       const auto it = checker_.objects_.find(below(path));
       if (it == checker_.objects_.end()) return std::nullopt;
@@ -325,6 +345,10 @@ class Checker {
       return false;
     }
     void sendsToOwnObject(std::string_view name) override { sent.emplace_back(name); }
+    void namesImage(std::string_view path) override {
+      if (!path.empty())
+        checker_.resources.push_back({NamedResource::Image, std::string(path), user_});
+    }
 
     std::vector<std::string> sent;
 
@@ -332,8 +356,9 @@ class Checker {
     std::string below(std::string_view path) const {
       return path.empty() ? base_ : base_ + "/" + std::string(path);
     }
-    const Checker& checker_;
+    Checker& checker_;
     std::string base_;
+    std::string user_;
   };
 
   const ComponentRegistry& registry_;
@@ -468,7 +493,8 @@ void applyActive(World& world, const json& objects, Built& built) {
 }  // namespace
 
 std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path& file,
-                                                     const ComponentRegistry& registry) {
+                                                     const ComponentRegistry& registry,
+                                                     std::vector<NamedResource>* resources) {
   std::ifstream in(file);
   if (!in) return "scene file " + file.string() + ": cannot be read";
   std::stringstream text;
@@ -481,6 +507,7 @@ std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path
   } catch (const ContentError& e) {
     return "scene file " + file.string() + ": " + e.message;
   }
+  if (resources) *resources = std::move(checker.resources);
   return SceneBuilder([scene, &registry, settings = checker.tweenSettings](World& world) {
     world.tweens().setSettings(settings);
     PathMap paths;

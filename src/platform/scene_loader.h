@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/world.h"
@@ -45,9 +46,19 @@ class ComponentRegistry {
 /// Registers the engine's own components (sprites, colliders, camera, audio, particles, ...).
 void registerPlatformComponents(ComponentRegistry& registry);
 
-/// Reads and checks scene file FILE: what builds it, or the error line.
+/// A sprite image or a sound clip a scene file names, and who names it.
+struct NamedResource {
+  enum Kind { Image, Clip } kind;
+  std::string name;
+  /// The object and field that name it ("object 'menu/play': SpriteRenderer.image").
+  std::string user;
+};
+
+/// Reads and checks scene file FILE: what builds it, or the error line. RESOURCES, when given,
+/// receives every image and clip the file names (whether they exist is the caller's to ask).
 std::variant<SceneBuilder, std::string> prepareScene(const std::filesystem::path& file,
-                                                     const ComponentRegistry& registry);
+                                                     const ComponentRegistry& registry,
+                                                     std::vector<NamedResource>* resources = {});
 
 /// The game's scenes as files: which file under content/scenes holds each scene index, and
 /// the names by which a command line may ask for a scene besides its number.

@@ -7,12 +7,14 @@ namespace cw {
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
   t.field("image", &SpriteRenderer::image)
+      .image()
       .field("color", &SpriteRenderer::color)
       .field("size", &SpriteRenderer::size)
       .field("pivot", &SpriteRenderer::pivot)
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
       .field("flipX", &SpriteRenderer::flipX)
       .field("frames", &SpriteRenderer::frames)
+      .image()
       .field("material", &SpriteRenderer::material);
 }
 

@@ -16,7 +16,8 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
 
 bool HeadlessBackend::nextFrame(FrameInput& frame) {
   if (quit_) return false;
-  const double dt = nextDt_.value_or(1.0 / 60.0);
+  double dt = nextDt_.value_or(1.0 / 60.0);
+  if (!nextDt_ && frameNext_ < frameLengths_.size()) dt = frameLengths_[frameNext_++];
   nextDt_.reset();
   frame.dt = dt;
   frame.realDt = dt;
@@ -46,7 +47,20 @@ bool HeadlessBackend::nextFrame(FrameInput& frame) {
   return true;
 }
 
+void HeadlessBackend::setScript(std::vector<ScriptedEvent> script) {
+  script_.clear();
+  frameLengths_.clear();
+  scriptNext_ = frameNext_ = 0;
+  for (ScriptedEvent& e : script) {
+    if (e.frameLength > 0)
+      frameLengths_.push_back(e.frameLength);
+    else
+      script_.push_back(std::move(e));
+  }
+}
+
 void HeadlessBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float) {
+  logMissingClip(clip);
   sounds_.push_back({SoundEvent::Play, voice, clip.name, loop, clock_});
 }
 
@@ -55,6 +69,7 @@ void HeadlessBackend::stopVoice(std::uint32_t voice) {
 }
 
 void HeadlessBackend::playOneShot(const AudioClip& clip, float) {
+  logMissingClip(clip);
   sounds_.push_back({SoundEvent::OneShot, 0, clip.name, false, clock_});
 }
 
@@ -73,6 +88,11 @@ float HeadlessBackend::clipLength(const AudioClip& clip) {
   std::memcpy(&byteRate, header + 28, 4);
   std::memcpy(&dataSize, header + 40, 4);
   return byteRate ? static_cast<float>(dataSize) / static_cast<float>(byteRate) : 1.0f;
+}
+
+// As the desktop backend does, a clip with no file is one error line (the first time).
+void HeadlessBackend::logMissingClip(const AudioClip& clip) {
+  if (world_ && !clip.empty()) world_->resources().soundFile(clip.name);
 }
 
 void HeadlessBackend::particleStarted(const ParticleSystem& particles) {
@@ -117,6 +137,12 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
     }
     if (verb == "back") {
       e.back = true;
+    } else if (verb == "frame") {
+      if (!(words >> e.frameLength) || !(e.frameLength > 0 && e.frameLength <= 10)) {
+        log.error(fileName + ":" + std::to_string(number) +
+                  ": 'frame' needs its length in seconds (0 to 10)");
+        return std::nullopt;
+      }
     } else {
       if (verb == "down")
         e.pointer.phase = PointerPhase::Down;
@@ -124,9 +150,11 @@ std::optional<std::vector<ScriptedEvent>> parseInputScript(const std::string& te
         e.pointer.phase = PointerPhase::Move;
       else if (verb == "up")
         e.pointer.phase = PointerPhase::Up;
+      else if (verb == "cancel")
+        e.pointer.phase = PointerPhase::Cancel;
       else {
         log.error(fileName + ":" + std::to_string(number) + ": unknown event '" + verb +
-                  "' (down, move, up or back)");
+                  "' (down, move, up, cancel, back or frame)");
         return std::nullopt;
       }
       if (!(words >> e.world.x >> e.world.y)) {

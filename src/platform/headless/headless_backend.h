@@ -32,6 +32,8 @@ struct ProgramOptions;
 struct ScriptedEvent {
   double time = 0;
   bool back = false;
+  /// A "frame" line: the frame that ends at TIME lasts this long (a window's recording).
+  double frameLength = 0;
   PointerEvent pointer;  // its screen field is filled when due
   Vec3 world;
 };
@@ -86,7 +88,7 @@ class HeadlessBackend : public Backend {
   /// Queues a pointer event for the next frame, at a screen point.
   void pushPointer(PointerEvent event) { pending_.push_back(event); }
   void pushBackKey() { backKey_ = true; }
-  void setScript(std::vector<ScriptedEvent> script) { script_ = std::move(script); }
+  void setScript(std::vector<ScriptedEvent> script);
   bool quitRequested() const { return quit_; }
   double clock() const { return clock_; }
 
@@ -99,6 +101,8 @@ class HeadlessBackend : public Backend {
   void clearRecords();
 
  private:
+  void logMissingClip(const AudioClip& clip);
+
   HeadlessOptions options_;
   World* world_ = nullptr;
   double clock_ = 0;
@@ -107,6 +111,8 @@ class HeadlessBackend : public Backend {
   bool backKey_ = false;
   std::vector<ScriptedEvent> script_;
   std::size_t scriptNext_ = 0;
+  std::vector<double> frameLengths_;  // from the script's "frame" lines, in order
+  std::size_t frameNext_ = 0;
   Vec2 mouse_;
   std::vector<SoundEvent> sounds_;
   std::vector<ParticleEvent> particles_;
