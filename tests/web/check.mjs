@@ -1,6 +1,7 @@
 // The web version in a real browser, run by hand: serves the web build on a loopback port,
 // opens the page in the system's headless chromium through playwright-core, waits for the
-// menu and keeps a screenshot, then taps the privacy note's OK with a finger and keeps another.
+// menu and keeps a screenshot, then taps the privacy note's OK and play with a finger, and
+// reloads the page to see the stored settings come back, with a screenshot of each step.
 // Prints the download's size and how long the page took to its first frame.
 //
 //   node tests/web/check.mjs [build folder] [screenshot folder]
@@ -42,10 +43,14 @@ const browser = await chromium.launch({
          "--disable-component-update", "--disable-sync", "--no-first-run"],
 });
 let failed = false;
+const lines = [];
 try {
   const context = await browser.newContext({ viewport: { width: 1360, height: 768 }, hasTouch: true });
   const page = await context.newPage();
-  page.on("console", (message) => console.log(`page: ${message.text()}`));
+  page.on("console", (message) => {
+    lines.push(message.text());
+    console.log(`page: ${message.text()}`);
+  });
   page.on("pageerror", (error) => {
     failed = true;
     console.log(`page error: ${error}`);
@@ -60,6 +65,19 @@ try {
   await page.touchscreen.tap(680, 588);  // the privacy note's green OK
   await page.waitForTimeout(1500);
   await page.screenshot({ path: join(shots, "2-after-ok.png") });
+  await page.touchscreen.tap(1145, 580);  // the menu's play button
+  await page.waitForTimeout(3000);
+  await page.screenshot({ path: join(shots, "3-after-play.png") });
+  // The settings the first run wrote come back from localStorage.
+  lines.length = 0;
+  await page.reload();
+  await page.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: join(shots, "4-reloaded.png") });
+  if (!lines.includes("2nd Time Play")) {
+    failed = true;
+    console.log("the reloaded page forgot the settings");
+  }
   console.log(`screenshots in ${shots}`);
 } finally {
   await browser.close();
