@@ -98,6 +98,35 @@ EM_JS(void, cw_web_open, (const char* url), {
 });
 
 EM_JS(int, cw_web_online, (), { return navigator.onLine ? 1 : 0; });
+
+// The page keeps one history entry of its own on top, so the browser's back button comes to
+// the game as its back key (and the entry is put back) instead of leaving the page.
+EM_JS(void, cw_web_watch_back, (), {
+  Module.cwBackPresses = 0;
+  history.pushState({carworks: true}, "");
+  window.addEventListener("popstate", () => {
+    Module.cwBackPresses++;
+    history.pushState({carworks: true}, "");
+  });
+});
+
+EM_JS(int, cw_web_back_presses, (), {
+  const presses = Module.cwBackPresses;
+  Module.cwBackPresses = 0;
+  return presses;
+});
+
+// A game that quits leaves the page the way the back button would have.
+EM_JS(void, cw_web_leave, (), { history.go(-2); });
+
+// Browsers grant full screen only during a tap; a refusal leaves the page as it is.
+EM_JS(void, cw_web_full_screen, (int on), {
+  const page = document.documentElement;
+  let request = null;
+  if (on && page.requestFullscreen) request = page.requestFullscreen();
+  if (!on && document.fullscreenElement) request = document.exitFullscreen();
+  if (request) request.catch(() => console.log("web: the browser refused full screen"));
+});
 // clang-format on
 
 namespace cw {
@@ -201,6 +230,7 @@ WebBackend::WebBackend(Log& log) : log_(log) {
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+  cw_web_watch_back();
   log_.info(
       "web: sprites and text drawn; no particles, sound, tints, scrolled textures or ads yet");
 }
@@ -253,6 +283,8 @@ bool WebBackend::nextFrame(FrameInput& frame) {
   frame.pointer.swap(pending_);
   pending_.clear();
   frame.keys.clear();
+  for (int presses = cw_web_back_presses(); presses > 0; --presses)
+    frame.keys.push_back(Key::Back);
   frame.mousePosition = mousePosition_;
   double fit[3];
   cw_web_fit_canvas(fit);
@@ -339,6 +371,15 @@ void WebBackend::present(World& world) {
 bool WebBackend::openUrl(std::string_view url) {
   cw_web_open(std::string(url).c_str());
   return true;
+}
+
+void WebBackend::setFullScreen(bool on) {
+  cw_web_full_screen(on ? 1 : 0);
+}
+
+void WebBackend::quit() {
+  if (running_) cw_web_leave();
+  running_ = false;
 }
 
 bool WebBackend::networkReachable() {

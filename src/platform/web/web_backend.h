@@ -1,8 +1,9 @@
 // The browser's backend: the game drawn into the page's canvas, touch and mouse read through
 // emscripten's html5 callbacks, the clock from the browser's. A first step: sprites and text
 // labels go to a 2D canvas (the SVG art drawn by the browser from Image elements, the letterbox
-// as black bars around the camera's view); particles, sound, tints, scrolled textures and the
-// test ads' overlay are not drawn yet, which one log line says at start. Main thread only.
+// as black bars around the camera's view), and the browser's back button is the back key;
+// particles, sound, tints, scrolled textures and the test ads' overlay are not there yet, which
+// one log line says at start. Main thread only.
 #pragma once
 
 #include <map>
@@ -25,7 +26,9 @@ class WebBackend : public Backend {
   Vec2 screenSize() const override { return screen_; }
   bool openUrl(std::string_view url) override;
   bool networkReachable() override;
-  void quit() override { running_ = false; }
+  void setFullScreen(bool on) override;
+  /// Ends the run and leaves the page, as the back button would.
+  void quit() override;
 
   /// A touch or mouse event from the page, in CSS pixels from the canvas' top left.
   void pointer(long touchId, bool mouse, PointerPhase phase, double cssX, double cssY);
