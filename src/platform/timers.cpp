@@ -90,7 +90,7 @@ void Scheduler::cancelInvoke(Component& owner, std::string_view operation) {
 
 void Scheduler::cancelAll(const Component& owner) {
   std::erase_if(calls_, [&](const Call& c) { return c.target == &owner; });
-  std::erase_if(sequences_, [&](const Running& r) {
+  std::erase_if(sequences_, [&](Running& r) {
     if (r.owner != &owner) return false;
     r.handle.destroy();
     return true;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/animator.h"
 #include "platform/particles.h"
@@ -151,14 +153,32 @@ void bgScrollling::start() {
   }
 }
 
+namespace {
+
+// The fewest digits that read back as X.
+std::string shortestDigits(float x) {
+  char digits[32];
+#if defined(__cpp_lib_to_chars)
+  return {digits, std::to_chars(digits, digits + sizeof digits, x).ptr};
+#else
+  // The web build's library has no to_chars for floats.
+  int length = 0;
+  for (int precision = 1; precision <= 9; ++precision) {
+    length = std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(x));
+    if (std::strtof(digits, nullptr) == x) break;
+  }
+  return {digits, static_cast<std::size_t>(length)};
+#endif
+}
+
+}  // namespace
+
 void bgScrollling::update() {
   const auto* sprite = getComponent<SpriteRenderer>();
   if (!sprite || sprite->material.empty()) return;
   float x = static_cast<float>(std::fmod(world().time().time * speed, 1.0));
   if (x < 0) x += 1;
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-  log().info("X1 :" + std::string(digits, end));
+  log().info("X1 :" + shortestDigits(x));
   world().setMaterialOffset(sprite->material, {x, 0});
 }
 

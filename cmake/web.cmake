@@ -1,0 +1,52 @@
+# The browser build: the engine, the game and the web backend compiled with emscripten into
+# carworks.js and carworks.wasm, the content preloaded as carworks.data, and the page's own
+# shell (web/index.html) copied beside them. No tests, benchmarks or made sounds here: those
+# run in the default build.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# nlohmann's json is header-only; emscripten's sysroot has no copy, and the system's include
+# folder cannot be added whole, so its headers are copied into the build folder.
+find_path(CARWORKS_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+  REQUIRED)
+file(COPY "${CARWORKS_JSON_INCLUDE}/nlohmann" DESTINATION "${CMAKE_BINARY_DIR}/json-include")
+add_library(carworks_json INTERFACE)
+target_include_directories(carworks_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/json-include"
+  # emscripten's libc++ has coroutines only under <experimental/coroutine>.
+  "${CMAKE_SOURCE_DIR}/cmake/web-compat")
+
+function(carworks_warnings target)
+  # The compiler warns that it still finds coroutines under std::experimental (cmake/web-compat).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
+endfunction()
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/web/*.cpp)
+add_library(carworks_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(carworks_platform PUBLIC src)
+target_link_libraries(carworks_platform PUBLIC carworks_json)
+target_compile_definitions(carworks_platform PRIVATE CARWORKS_VERSION="${PROJECT_VERSION}")
+carworks_warnings(carworks_platform)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/frontend/*.cpp src/toolkit/*.cpp src/stages/*.cpp src/ads/*.cpp src/autoplay/*.cpp
+  src/game/*.cpp)
+add_library(carworks_game STATIC ${GAME_SOURCES})
+target_link_libraries(carworks_game PUBLIC carworks_platform)
+carworks_warnings(carworks_game)
+
+add_executable(carworks src/web_main.cpp)
+set_target_properties(carworks PROPERTIES SUFFIX ".js")
+target_link_libraries(carworks PRIVATE carworks_game)
+target_link_options(carworks PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/sounds/recipes"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
+  "SHELL:-s ENVIRONMENT=web")
+carworks_warnings(carworks)
+
+add_custom_target(carworks_page ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
+    "${CMAKE_BINARY_DIR}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
