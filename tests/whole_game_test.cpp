@@ -99,6 +99,14 @@ TEST_P(WholeGameTest, TheAutoplayPlayerPlaysEveryStageInOrderAndComesHome) {
     ASSERT_LT(at, log.size()) << "missing or out of order: " << step.text;
     ++at;
   }
+  // Offline, failed ad loads wait longer and longer before the next try: a few dozen lines in a
+  // whole game, not a flood.
+  int adFailures = 0;
+  for (const std::string& line : log) {
+    adFailures += line.find("FailedToLoad event") != std::string::npos ||
+                  line.find("FailedToReceiveAd event") != std::string::npos;
+  }
+  EXPECT_LT(adFailures, 100);
   for (const std::string& line : log) {
     EXPECT_FALSE(line.starts_with("error")) << line;
     if (!online) {
