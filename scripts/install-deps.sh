@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, only when some are missing.
 # Used by scripts/play, scripts/test and .ci/run (python3 runs the content generators and the
 # allocation check, with the standard library only; clang-format checks the formatting).
-# With --fuzz, also clang and its runtime with libFuzzer (scripts/fuzz).
+# With --fuzz, also clang and its runtime with libFuzzer (scripts/fuzz); with --web, Debian's
+# emscripten (with the nodejs modules it runs on, acorn among them, found through
+# NODE_PATH=/usr/share/nodejs, which the web preset sets) and chromium for the browser check.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   python3 clang-format
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
+[ "${1:-}" = "--web" ] && packages+=(emscripten node-acorn chromium)
 
 missing=()
 for p in "${packages[@]}"; do
