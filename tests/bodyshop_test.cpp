@@ -20,6 +20,7 @@
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
 #include "platform/sprite.h"
+#include "stage_hand.h"
 #include "stages/bodyshop/cutting.h"
 #include "stages/bodyshop/steps.h"
 #include "stages/bodyshop/tool_drags.h"
@@ -35,11 +36,6 @@ namespace cw::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-bool liveCollider(const SceneObject& o) {
-  const auto* box = o.getComponent<BoxCollider>();
-  return box && box->enabled() && !box->removalRequested();
-}
 
 // A child's hand on the body shop: it holds the arrow buttons, traces dots with the tools, drops
 // the hammer and taps "next", going only by where things are. Every gesture is pointer input.

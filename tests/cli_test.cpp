@@ -15,15 +15,6 @@
 namespace cw::test {
 namespace {
 
-// An empty folder of this test's own: runs of the suite side by side never share one.
-std::filesystem::path freshDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("carworks-cli-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 struct GameRun {
   int status;
   std::filesystem::path dir;
@@ -44,13 +35,6 @@ GameRun runGame(const std::string& name, const std::string& arguments,
       (dir / "out.json").string() + input + " " + arguments + " 2>" + (dir / "stderr.txt").string();
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir};
-}
-
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(CliTest, AHeadlessRunWritesTheStateDumpAndTheLog) {

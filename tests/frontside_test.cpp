@@ -31,11 +31,6 @@ namespace {
 
 constexpr double kPhysicsStep = 0.02;
 
-bool liveCollider(const SceneObject& o) {
-  const auto* box = o.getComponent<BoxCollider>();
-  return box && box->enabled() && !box->removalRequested();
-}
-
 bool handed(const SceneObject& o) {
   const auto* handle = o.getComponent<frontside_drag>();
   return handle && handle->started() && !handle->removalRequested();

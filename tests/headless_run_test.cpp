@@ -17,21 +17,6 @@
 namespace cw::test {
 namespace {
 
-std::filesystem::path freshDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("carworks-headless-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The libraries the dynamic loader opened for a menu run with ARGUMENTS, as its LD_DEBUG
 // report lists them (one "file=NAME" line each, dlopen included).
 std::string librariesOfRun(const std::string& name, const std::string& arguments) {

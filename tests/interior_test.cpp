@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
 #include "platform/camera.h"
@@ -35,12 +36,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr Color kShown{1, 1, 1, 1};
 constexpr Color kHalf{1, 1, 1, 0.5f};
 constexpr Color kHidden{1, 1, 1, 0};
-
-template <class H>
-bool handedWith(const SceneObject& o) {
-  const auto* handle = o.getComponent<H>();
-  return handle && handle->started() && !handle->removalRequested();
-}
 
 // A child's hand on the interior: it taps the lit item or button, drags what it was given by its
 // grip, and lets go, going only by where things are. Every gesture is pointer input.
@@ -98,12 +93,12 @@ class Hand : public StageHand {
   bool fetch(int k) {
     if (!tap(steps::numbered("item", k))) return false;
     SceneObject& part = must(steps::numbered("part", k));
-    return waitUntil([&] { return handedWith<interior_drag>(part); });
+    return waitUntil([&] { return handedWith<interior_drag>(&part); });
   }
   /// Waits for part K and puts it on its place.
   bool place(int k) {
     SceneObject& part = must(steps::numbered("part", k));
-    if (!waitUntil([&] { return handedWith<interior_drag>(part); })) return false;
+    if (!waitUntil([&] { return handedWith<interior_drag>(&part); })) return false;
     bring(part, {must(steps::numbered("part", k) + "a").position()});
     return part.getComponent<interior_drag>() == nullptr;
   }
@@ -111,7 +106,7 @@ class Hand : public StageHand {
   /// Takes the machine, once handed over, with its tip onto the screw.
   bool machineOntoScrew() {
     SceneObject& machine = must("machine");
-    if (!waitUntil([&] { return handedWith<machine_drag>(machine); })) return false;
+    if (!waitUntil([&] { return handedWith<machine_drag>(&machine); })) return false;
     SceneObject& screw = *game_.world().get(stage().screw_1);
     bring(machine,
           {screw.position() + (machine.position() - machine.findChild("col")->position())});
@@ -120,13 +115,13 @@ class Hand : public StageHand {
   bool glue() {
     if (!tap("btn2")) return false;
     SceneObject& tube = must("glue");
-    if (!waitUntil([&] { return handedWith<interior_drag>(tube); })) return false;
+    if (!waitUntil([&] { return handedWith<interior_drag>(&tube); })) return false;
     bring(tube, {{4.3f, 0, 0}});
     return waitUntil([&] { return live("item2"); });
   }
   bool wrench() {
     SceneObject& wrench = must("wrench");
-    if (!waitUntil([&] { return handedWith<interior_drag>(wrench); })) return false;
+    if (!waitUntil([&] { return handedWith<interior_drag>(&wrench); })) return false;
     // In one step: the wrench is taken the frame it comes into the window.
     bring(wrench, {{-3, -0.3f, 0}}, true, 1);
     return wrench.getComponent<interior_drag>() == nullptr;
@@ -232,7 +227,7 @@ TEST_F(InteriorTest, ATappedItemDimsStopsWigglingAndBringsItsPart) {
   game.seconds(1);
   EXPECT_EQ(colour("item1"), kHalf);
   EXPECT_TRUE(near(object("part1").position(), {2.73f, -2.04f, 1}));
-  EXPECT_TRUE(handedWith<interior_drag>(object("part1")));
+  EXPECT_TRUE(handedWith<interior_drag>(&object("part1")));
   EXPECT_EQ(hand.stage().toolBtnCount, 1);
 }
 
@@ -340,7 +335,7 @@ TEST_F(InteriorTest, TheMachineShowsItsArrowWhileHeldAndScrewsOnTheAnchorForASec
   ASSERT_TRUE(hand.place(1));
   ASSERT_TRUE(hand.tap("btn1"));
   SceneObject& machine = object("machine");
-  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(machine); }));
+  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(&machine); }));
   EXPECT_TRUE(near(machine.position(), {1.33f, -1.58f, 1}));
   const auto& grip = *machine.getComponent<BoxCollider>();
   EXPECT_EQ(grip.center, kMachineGripCenter);
@@ -395,7 +390,7 @@ class GlueWindowTest : public InteriorTest, public ::testing::WithParamInterface
     ASSERT_TRUE(hand.place(1));
     ASSERT_TRUE(hand.screw());
     ASSERT_TRUE(hand.tap("btn2"));
-    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(object("glue")); }));
+    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(&object("glue")); }));
   }
 };
 
@@ -438,7 +433,7 @@ TEST_F(InteriorTest, TheTubeHopsThroughTwentyOneDotsThenLeavesThePasteAndLightsI
   ASSERT_TRUE(hand.screw());
   ASSERT_TRUE(hand.tap("btn2"));
   SceneObject& tube = object("glue");
-  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(tube); }));
+  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(&tube); }));
   hand.bring(tube, {{4.3f, 0, 0}});
   ASSERT_EQ(tube.getComponent<interior_drag>(), nullptr);
   EXPECT_EQ(played("gluepar"), 1);
@@ -489,7 +484,7 @@ TEST_F(InteriorTest, APlaceMissingFromTheSceneIsNamedOnceAPressAndThePartGoesBac
   hand.bring(object("part1"), {{3.2f, 1, 0}, {-2, 1, 0}});
   EXPECT_EQ(linesOf(LogLevel::Error).size(), 2u) << "the press and the release";
   EXPECT_EQ(object("part1").position(), (Vec3{2.73f, -2.04f, 1}));
-  EXPECT_TRUE(handedWith<interior_drag>(object("part1")));
+  EXPECT_TRUE(handedWith<interior_drag>(&object("part1")));
 }
 
 // ---- The wrench and the later parts -----------------------------------------------------------
@@ -500,7 +495,7 @@ class WrenchTest : public InteriorTest {
     InteriorTest::SetUp();
     start();
     ASSERT_NO_FATAL_FAILURE(hand.playToTheWrench());
-    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(object("wrench")); }));
+    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<interior_drag>(&object("wrench")); }));
   }
 };
 
@@ -542,7 +537,7 @@ TEST_F(WrenchTest, InItsWindowTheWrenchSwingsAtOrderSixForOneAndAHalfSecondsThen
   EXPECT_EQ(hand.stage().newParts, 6) << "the first later part is part 6";
   game.seconds(0.75);
   EXPECT_TRUE(near(object("part6").position(), {2.7f, -2.98f, 1}));
-  EXPECT_TRUE(handedWith<interior_drag>(object("part6")));
+  EXPECT_TRUE(handedWith<interior_drag>(&object("part6")));
 }
 
 TEST_F(WrenchTest, PartsSixToElevenComeOneByOneThenTheGridGoesTheButtonsShrinkAndNextLeadsOn) {

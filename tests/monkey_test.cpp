@@ -17,21 +17,6 @@
 namespace cw::test {
 namespace {
 
-std::filesystem::path freshDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("carworks-monkey-test-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Runs the game headless on its own content with ARGUMENTS; the exit status (-1: it crashed).
 int runGame(const std::filesystem::path& dir, const std::string& arguments) {
   const std::string command =

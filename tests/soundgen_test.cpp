@@ -24,16 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::slurp;
 
 // -3 dBFS, where the recipes put their peak unless they ask for another.
 const int kDefaultPeak = static_cast<int>(std::lround(std::pow(10.0, -3.0 / 20) * 32767));
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::uint32_t u16At(const std::string& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;

@@ -1,6 +1,7 @@
-// What every stage's tests share: a world point compared with a tolerance, and the base of the
-// child's Hand each stage's tests build (an object that must be there, frames run until
-// something happens, the finger). A stage's Hand derives from StageHand and adds its gestures.
+// What every stage's tests share: a world point compared with a tolerance, whether a collider
+// is live, and the base of the child's Hand each stage's tests build (an object that must be
+// there, frames run until something happens, the finger). A stage's Hand derives from StageHand and
+// adds its gestures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colliders.h"
 #include "test_support.h"
 
 namespace cw::test {
@@ -25,6 +27,12 @@ inline ::testing::AssertionResult near(Vec3 actual, Vec3 expected, float toleran
   return ::testing::AssertionFailure()
          << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
          << ", " << expected.y << ", " << expected.z << ")";
+}
+
+/// Whether O's box collider takes part in contacts now: on, and not on its way out.
+inline bool liveCollider(const SceneObject& o) {
+  const auto* box = o.getComponent<BoxCollider>();
+  return box && box->enabled() && !box->removalRequested();
 }
 
 class StageHand {

@@ -2,8 +2,12 @@
 // and a probe component that records what the engine calls on it.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,24 @@ inline std::filesystem::path fixturesDir() {
 }
 inline std::filesystem::path contentDir() {
   return sourceDir() / "content";
+}
+
+/// An empty folder of this test's own, NAME under the machine's temporary one: runs of the suite
+/// side by side never share one.
+inline std::filesystem::path freshDir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("carworks-test-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+/// The whole of FILE, byte for byte ("" when it cannot be read).
+inline std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 /// What the build adds to the content (the sounds made from their recipes).
 inline std::filesystem::path builtContentDir() {

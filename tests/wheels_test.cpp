@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/handed.h"
 #include "core/game_manager.h"
 #include "platform/colliders.h"
 #include "platform/scene_loader.h"
@@ -35,17 +36,6 @@ constexpr Color kHidden{1, 1, 1, 0};
 constexpr Vec3 kTyreIn{5.43f, 0, 1};
 constexpr Vec3 kMachineSpot{4.84f, 0.12f, 1};
 constexpr Vec3 kMachineGone{9, -0.85f, 1};
-
-bool liveCollider(const SceneObject& o) {
-  const auto* box = o.getComponent<BoxCollider>();
-  return box && box->enabled() && !box->removalRequested();
-}
-
-template <class H>
-bool handed(const SceneObject& o) {
-  const auto* handle = o.getComponent<H>();
-  return handle && handle->started() && !handle->removalRequested();
-}
 
 // A child's hand on the wheels: it taps the design, the wheel and the screwdriver, drags the
 // tyre and the machine, going only by where things are. Every gesture is pointer input.
@@ -89,7 +79,7 @@ class Hand : public StageHand {
     if (!tap(steps::numbered("btn", num))) return false;
     const std::string wheel = steps::numbered("dummytire", stage().carTireCount + 1);
     if (!waitUntil([&] { return game_.find(wheel) && buttonOn(wheel); })) return false;
-    return tap(wheel) && waitUntil([&] { return handed<tire_drag>(must("cartire")); });
+    return tap(wheel) && waitUntil([&] { return handedWith<tire_drag>(&must("cartire")); });
   }
 
   /// The tyre onto its place, once its handle is on.
@@ -101,7 +91,8 @@ class Hand : public StageHand {
   /// Screw S is armed and the machine handed over: its tip onto the screw.
   bool driveScrew(int s) {
     SceneObject& screw = must(steps::numbered("screw", s));
-    if (!waitUntil([&] { return liveCollider(screw) && handed<machine_drag>(must("machine")); })) {
+    if (!waitUntil(
+            [&] { return liveCollider(screw) && handedWith<machine_drag>(&must("machine")); })) {
       return false;
     }
     bringMachineTo(screw.child(0)->position());
@@ -304,7 +295,7 @@ TEST_P(OpenWheelTest, AMarkedWheelOpensItsCloseUpAndTheTyreThrobsReadyToDrag) {
   EXPECT_FALSE(hand.buttonOn(wheel));
   EXPECT_FALSE(liveCollider(object(wheel)));
   EXPECT_EQ(colour(steps::numbered("arrw", c.wheel)), kHidden);
-  ASSERT_TRUE(hand.waitUntil([&] { return handed<tire_drag>(object("cartire")); }, 1));
+  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<tire_drag>(&object("cartire")); }, 1));
   EXPECT_TRUE(near(object("popup").localScale(), {1, 1, 1}));
   game.seconds(0.3);
   EXPECT_LT(object("cartire").localScale().x, 0.95f) << "it throbs";
@@ -396,7 +387,7 @@ TEST_F(WheelsTest, FourScrewsAWheelTwoSecondsEachThenTheMachineLeavesAndTheWheel
     }
     EXPECT_EQ(colour(*screw.child(1)), kShown) << "the controller shows screw " << s << "'s arrow";
     EXPECT_FALSE(hand.buttonOn("screwdriver"));
-    ASSERT_TRUE(hand.waitUntil([&] { return handed<machine_drag>(machine); }, 1));
+    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(&machine); }, 1));
     EXPECT_TRUE(near(machine.position(), kMachineSpot, 1e-3f));
     game.seconds(0.2);
     EXPECT_LT(machine.localScale().x, 0.99f) << "it throbs anew for screw " << s;
@@ -460,13 +451,13 @@ TEST_F(WheelsTest, TheSecondWheelTouchesNoScrewArrowAndItsTyreComesInAgainFromIt
   game.seconds(0.6);
   EXPECT_TRUE(near(tyre.position(), kTyreIn));
   ASSERT_TRUE(hand.tap("dummytire2"));
-  ASSERT_TRUE(hand.waitUntil([&] { return handed<tire_drag>(tyre); }));
+  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<tire_drag>(&tyre); }));
   ASSERT_TRUE(hand.fitTyre());
   ASSERT_TRUE(hand.tap("screwdriver"));
   for (int s = 1; s <= kScrewsPerWheel; ++s) {
     SceneObject& screw = object(steps::numbered("screw", s));
     EXPECT_EQ(colour(*screw.child(1)), kHidden) << "armed screw " << s;
-    ASSERT_TRUE(hand.waitUntil([&] { return handed<machine_drag>(object("machine")); }));
+    ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(&object("machine")); }));
     hand.bringMachineTo(screw.child(0)->position(), false);
     EXPECT_EQ(colour(*screw.child(1)), kHidden) << "held on screw " << s;
     hand.release();
@@ -495,7 +486,7 @@ TEST_F(WheelsTest, TheMachineLeavingOverTheNextArmedScrewDoesNotDriveIt) {
   second.setPosition(first.position());
   ASSERT_TRUE(hand.waitUntil([&] { return TireFix::screwCount == 2; }, 3));
   EXPECT_TRUE(armed(second));
-  ASSERT_TRUE(hand.waitUntil([&] { return handed<machine_drag>(machine); }, 1));
+  ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(&machine); }, 1));
   EXPECT_TRUE(near(machine.position(), kMachineSpot, 1e-3f));
   EXPECT_TRUE(armed(second)) << "crossed on the way back, not driven";
   EXPECT_EQ(TireFix::screwCount, 2);
