@@ -1,10 +1,12 @@
 // Every stage played by the autoplay player with an eye on what the child is shown: at each press
 // the player starts, the object under its finger must be hinted at that moment, as a child who
 // cannot read needs it to be. Hinted is one of: a pulse, wiggle or blink running on it or on a
-// parent (a looping tween, a looping animator clip, a blink effect); a visible hint arrow close
-// by; or it is a tap button that is switched on and lit at full opacity. The few presses the game
-// leaves plain on purpose are the table of exceptions below, each with its reason. A tap on a lit
-// button must also be heard or seen (a sound or particles) within a frame of the finger lifting.
+// parent (a looping tween, a looping animator clip, a blink effect); a visible hint arrow beside
+// it; or it is a tap button that is switched on and lit at full opacity (or fading up to it). An
+// object with a wiggle of its own (a grid item) must have that wiggle running. The few presses
+// the game leaves plain on purpose are the table of exceptions below, each with its reason. A tap
+// or press on a switched-on button must also be heard or seen (a sound or particles) within a
+// frame of the button taking the press.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +32,9 @@
 namespace cw::test {
 namespace {
 
-// How far from what it hints at an arrow may stand, in world units (a third of a button).
-constexpr float kArrowReach = 1.6f;
+// How far from what it points at an arrow may stand, in world units: the stages draw theirs
+// beside the button or part, a button's width and a half away at most.
+constexpr float kArrowReach = 2.0f;
 
 // Presses the game leaves without a hint on purpose: the stage, the names of the objects pressed
 // (a pattern) and why. Every row must be met in its stage's walk, so none outlives its press.
@@ -88,8 +91,8 @@ bool isArrow(const SceneObject& o) {
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name.find("arrow") != std::string::npos || name.find("arrw") != std::string::npos ||
-         o.getComponent<ArrowEffect>() || o.getComponent<LeftArrowEffect>() ||
-         o.getComponent<DownArrowEffect>();
+         name.starts_with("arw_") || o.getComponent<ArrowEffect>() ||
+         o.getComponent<LeftArrowEffect>() || o.getComponent<DownArrowEffect>();
 }
 
 // Whether something on O itself moves over and over, and what.
@@ -179,8 +182,8 @@ class HintWalkTest : public ::testing::TestWithParam<StageCase> {
   void TearDown() override { GameManager::Instance().resetForNewCar(); }
 };
 
-// A tap that must be answered: the sounds and particles the backend had recorded when the finger
-// went down, and the frames left before the answer is late.
+// A tap or press that must be answered: the sounds and particles the backend had recorded when the
+// finger went down, and the frames left before the answer is late.
 struct Awaited {
   std::string step;
   std::size_t sounds, particles;
@@ -228,9 +231,12 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
     if (const auto& press = player.pressing(); press && press->gesture != "close ad") {
       ++presses;
       SceneObject* target = press->target;
+      const auto& lines = game.log().captured();
       std::ostringstream step;
       step << c.name << ", press " << presses << " (a " << press->gesture << " at "
-           << world.time().time << " s) on '" << (target ? pathOf(*target) : "") << "'";
+           << world.time().time << " s, after the log line '"
+           << (lines.empty() ? "" : lines.back().text) << "') on '"
+           << (target ? pathOf(*target) : "") << "'";
       const std::optional<std::string> hint = target ? hintOn(world, *target) : std::nullopt;
       if (const Unhinted* row = exceptionFor(exceptions, target); !hint && row) {
         met.push_back(row);
@@ -241,7 +247,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
         ADD_FAILURE() << step.str() << " is unhinted: " << whyUnhinted(target);
       }
       const auto* button = target ? target->getComponent<VorlButton>() : nullptr;
-      if (press->gesture == "tap" && button && button->enabled()) {
+      if (press->gesture != "drag" && button && button->enabled()) {
         awaited = Awaited{step.str(), game.backend().sounds().size(),
                           game.backend().particles().size(), answerFrames(*button)};
       }
@@ -263,7 +269,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
       if (answered) {
         awaited.reset();
       } else if (--awaited->framesLeft == 0) {
-        ADD_FAILURE() << awaited->step << ": the tap made no sound or particles in time";
+        ADD_FAILURE() << awaited->step << ": the button made no sound or particles in time";
         awaited.reset();
       }
     }
