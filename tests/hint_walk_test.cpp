@@ -275,6 +275,9 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
     }
   }
   EXPECT_TRUE(done()) << c.name << " did not finish";
+  if (c.scene != SceneIndex::Loading) {
+    EXPECT_GT(presses, 0) << "the player's presses went unseen";
+  }
   if (c.next >= 0) {
     EXPECT_EQ(requested, std::vector<int>{c.next});
   }
