@@ -230,7 +230,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
     player.feed(input);
     if (const auto& press = player.pressing(); press && press->gesture != "close ad") {
       ++presses;
-      SceneObject* target = press->target;
+      SceneObject* target = world.get(press->target);
       const auto& lines = game.log().captured();
       std::ostringstream step;
       step << c.name << ", press " << presses << " (a " << press->gesture << " at "

@@ -28,7 +28,7 @@ void Autoplay::feed(FrameInput& frame) {
     frame.pointer.push_back(e);
     if (e.phase != PointerPhase::Down) continue;
     const bool overTheScene = next.gesture != kCloseAd;
-    pressing_ = Press{next.gesture, e.screen, overTheScene ? objectUnder(e.screen) : nullptr};
+    pressing_ = Press{next.gesture, e.screen, overTheScene ? objectUnder(e.screen) : ObjectId{}};
   }
   frames_.pop_front();
   if (frames_.empty()) idleUntil_ = world_.time().time + kThinkingTime;
@@ -62,11 +62,11 @@ Vec2 Autoplay::toScreen(Vec3 at) const {
   return camera ? camera->worldToScreen(at) : Vec2{at.x, at.y};
 }
 
-SceneObject* Autoplay::objectUnder(Vec2 screen) const {
+ObjectId Autoplay::objectUnder(Vec2 screen) const {
   const Camera* camera = world_.mainCamera();
-  if (!camera || camera->onBar(screen)) return nullptr;
-  BoxCollider* hit = world_.physics().pick(world_, camera->screenPointToRay(screen));
-  return hit ? &hit->object() : nullptr;
+  if (!camera || camera->onBar(screen)) return {};
+  const BoxCollider* hit = world_.physics().pick(world_, camera->screenPointToRay(screen));
+  return hit ? hit->object().id() : ObjectId{};
 }
 
 bool Autoplay::onScreen(Vec3 at) const {

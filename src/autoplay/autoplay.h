@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/component.h"
 #include "platform/math.h"
 
 namespace cw {
@@ -30,12 +31,12 @@ class Autoplay {
   void feed(FrameInput& frame);
 
   /// A press the player starts: the gesture it begins ("tap", "hold", "drag" or "close ad"),
-  /// the screen point, and the object a press there lands on (nullptr for none, and for an ad's
-  /// close button, which lies over the scene).
+  /// the screen point, and the object a press there lands on (none for an empty spot, and for
+  /// an ad's close button, which lies over the scene).
   struct Press {
     std::string_view gesture;
     Vec2 screen;
-    SceneObject* target = nullptr;
+    ObjectId target;
   };
   /// The press that the frame last fed starts, if it starts one; read it before that frame runs.
   const std::optional<Press>& pressing() const { return pressing_; }
@@ -80,8 +81,8 @@ class Autoplay {
   bool closeFullScreenAd();
   /// Finger down at a screen point, held two frames, up.
   void tapScreen(Vec2 screen, std::string_view gesture);
-  /// The object a press at SCREEN lands on, as the world picks it.
-  SceneObject* objectUnder(Vec2 screen) const;
+  /// The object a press at SCREEN lands on, as the world picks it; none for an empty spot.
+  ObjectId objectUnder(Vec2 screen) const;
   bool onScreen(Vec3 at) const;
   bool isLiveButton(const SceneObject& o, std::string_view operation) const;
   Vec2 toScreen(Vec3 at) const;
