@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "autoplay/autoplay.h"
@@ -176,7 +177,10 @@ void PrintTo(const StageCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class HintWalkTest : public ::testing::TestWithParam<StageCase> {
+// A stage and the seed of the player's choices (a bumper, the paint order, the stickers).
+using Walk = std::tuple<StageCase, std::uint64_t>;
+
+class HintWalkTest : public ::testing::TestWithParam<Walk> {
  protected:
   void SetUp() override { GameManager::Instance().resetForNewCar(); }
   void TearDown() override { GameManager::Instance().resetForNewCar(); }
@@ -199,8 +203,10 @@ struct Brightening {
 };
 
 TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
-  const StageCase& c = GetParam();
-  HeadlessGame game(gameOptions(contentDir()));
+  const auto& [c, seed] = GetParam();
+  HeadlessGameOptions options = gameOptions(contentDir());
+  options.seed = seed;
+  HeadlessGame game(options);
   World& world = game.world();
   std::vector<int> requested;
   world.setLoadRequestListener([&](int index) {
@@ -233,8 +239,8 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
       SceneObject* target = world.get(press->target);
       const auto& lines = game.log().captured();
       std::ostringstream step;
-      step << c.name << ", press " << presses << " (a " << press->gesture << " at "
-           << world.time().time << " s, after the log line '"
+      step << c.name << " (seed " << seed << "), press " << presses << " (a " << press->gesture
+           << " at " << world.time().time << " s, after the log line '"
            << (lines.empty() ? "" : lines.back().text) << "') on '"
            << (target ? pathOf(*target) : "") << "'";
       const std::optional<std::string> hint = target ? hintOn(world, *target) : std::nullopt;
@@ -290,22 +296,29 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
     EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStage, HintWalkTest,
-    ::testing::Values(StageCase{"menu", SceneIndex::MainMenu, SceneIndex::Loading},
-                      StageCase{"loading", SceneIndex::Loading, SceneIndex::BodyShop},
-                      StageCase{"bodyshop", SceneIndex::BodyShop, SceneIndex::Interior},
-                      StageCase{"interior", SceneIndex::Interior, SceneIndex::Doors},
-                      StageCase{"doors", SceneIndex::Doors, SceneIndex::BackSide},
-                      StageCase{"backside", SceneIndex::BackSide, SceneIndex::FrontSide},
-                      StageCase{"frontside", SceneIndex::FrontSide, SceneIndex::Wheels},
-                      StageCase{"wheels", SceneIndex::Wheels, SceneIndex::Paint},
-                      StageCase{"paint", SceneIndex::Paint, SceneIndex::Decoration},
-                      StageCase{"decoration", SceneIndex::Decoration, SceneIndex::TestDrive},
-                      StageCase{"testdrive", SceneIndex::TestDrive, SceneIndex::Final, 4},
-                      StageCase{"final", SceneIndex::Final, SceneIndex::MainMenu, 4},
-                      StageCase{"seats", SceneIndex::Seats, -1}),
-    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+const StageCase kStages[] = {
+    {"menu", SceneIndex::MainMenu, SceneIndex::Loading},
+    {"loading", SceneIndex::Loading, SceneIndex::BodyShop},
+    {"bodyshop", SceneIndex::BodyShop, SceneIndex::Interior},
+    {"interior", SceneIndex::Interior, SceneIndex::Doors},
+    {"doors", SceneIndex::Doors, SceneIndex::BackSide},
+    {"backside", SceneIndex::BackSide, SceneIndex::FrontSide},
+    {"frontside", SceneIndex::FrontSide, SceneIndex::Wheels},
+    {"wheels", SceneIndex::Wheels, SceneIndex::Paint},
+    {"paint", SceneIndex::Paint, SceneIndex::Decoration},
+    {"decoration", SceneIndex::Decoration, SceneIndex::TestDrive},
+    {"testdrive", SceneIndex::TestDrive, SceneIndex::Final, 4},
+    {"final", SceneIndex::Final, SceneIndex::MainMenu, 4},
+    {"seats", SceneIndex::Seats, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, HintWalkTest,
+                         ::testing::Combine(::testing::ValuesIn(kStages),
+                                            ::testing::Values(1, 2, 22)),
+                         [](const ::testing::TestParamInfo<Walk>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_seed" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace cw::test
