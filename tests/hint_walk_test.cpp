@@ -186,11 +186,21 @@ class HintWalkTest : public ::testing::TestWithParam<Walk> {
   void TearDown() override { GameManager::Instance().resetForNewCar(); }
 };
 
-// A tap or press that must be answered: the sounds and particles the backend had recorded when the
-// finger went down, and the frames left before the answer is late.
+// What the child has heard and seen so far: the sounds and particle effects the backend started.
+std::size_t feedbackSoFar(const HeadlessBackend& backend) {
+  const auto& sounds = backend.sounds();
+  const auto& particles = backend.particles();
+  return std::count_if(sounds.begin(), sounds.end(),
+                       [](const SoundEvent& e) { return e.kind != SoundEvent::Stop; }) +
+         std::count_if(particles.begin(), particles.end(),
+                       [](const ParticleEvent& e) { return e.started; });
+}
+
+// A tap or press that must be answered: the feedback so far when the finger went down, and the
+// frames left before the answer is late.
 struct Awaited {
   std::string step;
-  std::size_t sounds, particles;
+  std::size_t feedback;
   int framesLeft;
 };
 
@@ -254,8 +264,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
       }
       const auto* button = target ? target->getComponent<VorlButton>() : nullptr;
       if (press->gesture != "drag" && button && button->enabled()) {
-        awaited = Awaited{step.str(), game.backend().sounds().size(),
-                          game.backend().particles().size(), answerFrames(*button)};
+        awaited = Awaited{step.str(), feedbackSoFar(game.backend()), answerFrames(*button)};
       }
     }
     for (const PointerEvent& e : input.pointer)
@@ -270,9 +279,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
       brightening.reset();
     }
     if (awaited) {
-      const bool answered = game.backend().sounds().size() > awaited->sounds ||
-                            game.backend().particles().size() > awaited->particles;
-      if (answered) {
+      if (feedbackSoFar(game.backend()) > awaited->feedback) {
         awaited.reset();
       } else if (--awaited->framesLeft == 0) {
         ADD_FAILURE() << awaited->step << ": the button made no sound or particles in time";
