@@ -4,8 +4,9 @@
 // parent (a looping tween, a looping animator clip, a blink effect); a visible hint arrow beside
 // it; or it is a tap button that is switched on and lit at full opacity (or fading up to it). An
 // object with a wiggle of its own (a grid item) must have that wiggle running. The few presses
-// the game leaves plain on purpose are the table of exceptions below, each with its reason. A tap
-// or press on a switched-on button must also be heard or seen (a sound or particles) within a
+// the game leaves plain on purpose are the table of exceptions below, each with its reason. A part
+// picked up must show its place (the object of its name and "a") from the frame of the press, and
+// a tap or press on a switched-on button must be heard or seen (a sound or particles) within a
 // frame of the button taking the press.
 #include <gtest/gtest.h>
 
@@ -204,6 +205,13 @@ struct Awaited {
   int framesLeft;
 };
 
+// A part picked up: where it goes (the object named after it with an "a") must show, faintly at
+// least, from the frame of the press on.
+struct Carried {
+  std::string step;
+  ObjectId place;
+};
+
 // A switched-on button pressed below full opacity: hinted if it is on its way up (a fade to full
 // started as it was lit), which the next frame shows.
 struct Brightening {
@@ -241,6 +249,7 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
   int presses = 0;
   std::optional<Awaited> awaited;
   std::optional<Brightening> brightening;
+  std::optional<Carried> carried;
   for (int frame = 0; !done() && frame < 900 * 60; ++frame) {
     FrameInput input;
     player.feed(input);
@@ -262,6 +271,10 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
       } else if (!hint) {
         ADD_FAILURE() << step.str() << " is unhinted: " << whyUnhinted(target);
       }
+      if (SceneObject* place = target ? world.find(target->name() + "a") : nullptr;
+          place && press->gesture == "drag") {
+        carried = Carried{step.str(), place->id()};
+      }
       const auto* button = target ? target->getComponent<VorlButton>() : nullptr;
       if (press->gesture != "drag" && button && button->enabled()) {
         awaited = Awaited{step.str(), feedbackSoFar(game.backend()), answerFrames(*button)};
@@ -270,6 +283,14 @@ TEST_P(HintWalkTest, ThePlayersNextTargetIsHintedAtEveryPress) {
     for (const PointerEvent& e : input.pointer)
       game.backend().pushPointer(e);
     game.frame();
+    if (carried) {
+      const SceneObject* place = world.get(carried->place);
+      if (place && alphaOf(*place) <= 0) {
+        ADD_FAILURE() << carried->step << ": its place '" << pathOf(*place)
+                      << "' does not show while it is carried";
+      }
+      carried.reset();
+    }
     if (brightening) {
       const SceneObject* button = world.get(brightening->button);
       if (!button || alphaOf(*button) <= brightening->alpha) {
