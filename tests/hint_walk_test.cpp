@@ -56,8 +56,8 @@ const Unhinted kUnhinted[] = {
      "a part brought to the work spot lies still there, as in the interior; its place shows once "
      "picked up"},
     {"decoration", "sticker|firesticker|light",
-     "the decoration the child has just chosen drops in front of the car, to be put anywhere on "
-     "it"},
+     "the sticker, fire sticker or light the child has just chosen drops in front of the car and "
+     "waits there; the sticker's place shows once it is picked up"},
     {"testdrive", "controller",
      "the steering knob: steering is the whole drive, and the knob fades in with its ring as the "
      "road starts"},
