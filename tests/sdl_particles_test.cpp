@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/particles.h"
-#include "platform/sdl/particle_field.h"
+#include "platform/particle_field.h"
 
 namespace cw {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/sdl/image_cache.h"
-#include "platform/sdl/particle_field.h"
+#include "platform/particle_field.h"
 #include "platform/sdl/text_cache.h"
 
 namespace cw {
