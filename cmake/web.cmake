@@ -1,8 +1,8 @@
 # The browser build: the engine, the game and the web backend compiled with emscripten into
 # carworks.js and carworks.wasm, the content preloaded as carworks.data with the SVG art
-# replaced by PNG atlases (made by tools/atlas, built for this machine on the way), and the
-# page's own shell (web/index.html) copied beside them. No tests, benchmarks or made sounds
-# here: those run in the default build.
+# replaced by PNG atlases (made by tools/atlas, built for this machine on the way) and without
+# the font (the browser draws texts with its own), and the page's own shell (web/index.html)
+# copied beside them. No tests, benchmarks or made sounds here: those run in the default build.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -63,6 +63,7 @@ target_link_options(carworks PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/sounds/recipes"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/sprites"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/fonts"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/atlas@/content/atlas"
   "SHELL:-s MIN_WEBGL_VERSION=2"
   "SHELL:-s MAX_WEBGL_VERSION=2"

@@ -13,8 +13,8 @@
 #include "platform/resources.h"
 #include "platform/world.h"
 
-// The page's side: the art pages decoded by the browser straight into their textures, the font
-// handed to the browser from the preloaded file, and texts rendered by a 2D canvas.
+// The page's side: the art pages decoded by the browser straight into their textures, and
+// texts rendered by a 2D canvas.
 // clang-format off
 EM_JS(void, cw_gl_load_page, (const char* file, int texture), {
   const path = UTF8ToString(file);
@@ -45,33 +45,14 @@ EM_JS(void, cw_gl_load_page, (const char* file, int texture), {
 // 1 once the page is in its texture, -1 when it cannot be, 0 while it is coming.
 EM_JS(int, cw_gl_page_state, (int texture), { return Module.cwPages[texture]; });
 
-EM_JS(void, cw_gl_load_font, (const char* file), {
-  Module.cwFont = null;
-  const done = (family) => { Module.cwFont = family; };
-  try {
-    const face = new FontFace("carworks-text", FS.readFile(UTF8ToString(file)));
-    face.load().then((loaded) => {
-      document.fonts.add(loaded);
-      done('"carworks-text"');
-    }).catch((error) => {
-      console.log("web: the game's font does not load (" + error + "); texts use the browser's");
-      done("sans-serif");
-    });
-  } catch (error) {
-    console.log("web: no font file (" + error + "); texts use the browser's");
-    done("sans-serif");
-  }
-});
-
 // Renders TEXT in white at PIXELS per em into TEXTURE, its lines aligned left (0), centred (1)
-// or right (2), and writes its width and height; 0 while the font is still loading.
-EM_JS(int, cw_gl_text, (const char* text, int pixels, int align, int texture, int* size), {
-  if (!Module.cwFont) return 0;
+// or right (2), and writes its width and height.
+EM_JS(void, cw_gl_text, (const char* text, int pixels, int align, int texture, int* size), {
   const canvas = Module.cwTextCanvas || (Module.cwTextCanvas = document.createElement("canvas"));
   const ctx = canvas.getContext("2d");
-  const font = pixels + "px " + Module.cwFont;
+  const font = pixels + 'px "DejaVu Sans", sans-serif';
   const lines = UTF8ToString(text).split("\n");
-  // The font's own line height and ascent (DejaVu Sans: 1.164 and 0.928 em).
+  // The desktop's font's line height and ascent (DejaVu Sans: 1.164 and 0.928 em).
   const lineHeight = Math.ceil(pixels * 1.164);
   ctx.font = font;
   let width = 1;
@@ -91,7 +72,6 @@ EM_JS(int, cw_gl_text, (const char* text, int pixels, int align, int texture, in
   GLctx.pixelStorei(GLctx.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
   HEAP32[size >> 2] = width;
   HEAP32[(size >> 2) + 1] = height;
-  return 1;
 });
 
 // The frame's figures for whoever watches the page (the browser check).
@@ -106,7 +86,6 @@ namespace cw {
 namespace {
 
 constexpr int kDotSize = 64;
-constexpr const char* kFontFile = "fonts/DejaVuSans.ttf";
 constexpr const char* kAtlasFolder = "atlas";
 // How long a frame may wait for its textures before it is drawn without them.
 constexpr int kMostFramesHeld = 30;
@@ -270,7 +249,6 @@ unsigned WebGLRenderer::makeTexture(int width, int height, const std::vector<std
 
 void WebGLRenderer::attach(Resources& resources) {
   const std::filesystem::path content = resources.contentDir();
-  cw_gl_load_font((content / kFontFile).c_str());
   atlasDir_ = (content / kAtlasFolder).string();
   const std::string indexFile = atlasDir_ + "/atlas.json";
   std::ifstream in(indexFile, std::ios::binary);
@@ -334,11 +312,7 @@ TextRegion WebGLRenderer::text(const std::string& text, float pixelSize, TextAli
   Text made;
   made.texture = newTexture();
   int measured[2] = {0, 0};
-  if (!cw_gl_text(text.c_str(), size, align, static_cast<int>(made.texture), measured)) {
-    glDeleteTextures(1, &made.texture);
-    waiting_ = true;  // the font is on its way
-    return {};
-  }
+  cw_gl_text(text.c_str(), size, align, static_cast<int>(made.texture), measured);
   made.region = {{static_cast<int>(made.texture), 0, 0, 1, 1},
                  static_cast<float>(measured[0]),
                  static_cast<float>(measured[1]),

@@ -3,7 +3,9 @@
 // per run of one texture in drawing order. Sprites come from the art atlas made at build time
 // (atlas.json and its PNG pages in the content's "atlas" folder), a stage's pages decoded by
 // the browser when its first sprite is asked for; text labels are rendered once per text and
-// size by the browser's 2D canvas with the game's font; particles are soft dots, as on the
+// size by the browser's 2D canvas, in the desktop's font where the machine has it (DejaVu
+// Sans, as most Linux machines do), else in the browser's own sans-serif, which keeps its
+// three quarters of a megabyte out of the download; particles are soft dots, as on the
 // desktop. Colours are premultiplied by alpha throughout. While some texture of a frame is
 // still coming in, the canvas keeps the last whole picture (for a few frames at most), so a
 // scene never shows half drawn. Without WebGL 2 nothing is drawn, after one log line. Main
