@@ -42,14 +42,17 @@ ExternalProject_Add(carworks_atlas_tool
   SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/atlas"
   BINARY_DIR "${CMAKE_BINARY_DIR}/atlas-tool"
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON  # its own build knows when the packer's sources changed
   BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas"
   INSTALL_COMMAND "")
 file(GLOB_RECURSE SPRITE_FILES CONFIGURE_DEPENDS content/sprites/*.svg content/sprites/*.png)
+file(GLOB SCENE_FILES CONFIGURE_DEPENDS content/scenes/*.json)
 set(ATLAS_INDEX "${CMAKE_BINARY_DIR}/atlas/atlas.json")
 add_custom_command(OUTPUT "${ATLAS_INDEX}"
   COMMAND "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas" --out "${CMAKE_BINARY_DIR}/atlas"
-    "${CMAKE_SOURCE_DIR}/content/sprites"
-  DEPENDS carworks_atlas_tool "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp" ${SPRITE_FILES}
+    --scenes "${CMAKE_SOURCE_DIR}/content/scenes" "${CMAKE_SOURCE_DIR}/content/sprites"
+  DEPENDS carworks_atlas_tool "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas" ${SPRITE_FILES}
+    ${SCENE_FILES}
   COMMENT "Packing the art into atlases"
   VERBATIM)
 add_custom_target(carworks_atlas_pages DEPENDS "${ATLAS_INDEX}")

@@ -1,12 +1,13 @@
 // carworks_atlas: the browser build's art. Every SVG (and PNG) under a sprites folder is
 // rasterised once, with the same SDL_image rasteriser the desktop draws with, at the size it is
-// drawn on the reference screen (one art pixel a pixel) times --scale, and packed into PNG
-// pages, one set of pages per stage folder so a stage's art comes in together. Identical
-// images within a folder share one place. Writes atlas.json (the index, see
-// platform/sprite_atlas.h) and the pages into the output folder; an image that cannot be read
-// names its file and fails the run.
+// drawn on the reference screen times --scale: one art pixel a pixel, or larger for a sprite
+// that some scene under --scenes draws larger than its art (its size and its objects' scales),
+// and packed into PNG pages, one set of pages per stage folder so a stage's art comes in
+// together. Identical images within a folder share one place. Writes atlas.json (the index,
+// see platform/sprite_atlas.h) and the pages into the output folder; an image that cannot be
+// read names its file and fails the run.
 //
-//   carworks_atlas --out DIR [--scale 1] [--page-side 2048] SPRITES_DIR
+//   carworks_atlas --out DIR [--scenes DIR] [--scale 1] [--page-side 2048] SPRITES_DIR
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -20,7 +21,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/sprite_atlas.h"
 
@@ -51,7 +55,38 @@ bool take(SDL_Surface* surface, Image& image) {
   return true;
 }
 
-bool load(const fs::path& file, float scale, Image& image) {
+// Art pixels a world unit, which is also screen pixels a unit on the reference screen.
+constexpr float kPixelsPerUnit = 100;
+// A sprite drawn larger than this many times its art is blurred a little, not paid for in bytes.
+constexpr float kMostEnlargement = 2;
+
+// The largest size, in reference-screen pixels, each sprite of OBJECTS (and their children) is
+// drawn at: its sprite renderer's size times the scales of its object and the object's parents.
+void drawnSizes(const nlohmann::json& objects, float scaleX, float scaleY,
+                std::unordered_map<std::string, std::pair<float, float>>& sizes) {
+  if (!objects.is_array()) return;
+  for (const auto& object : objects) {
+    if (!object.is_object()) continue;
+    float sx = scaleX, sy = scaleY;
+    if (const auto scale = object.find("scale");
+        scale != object.end() && scale->is_array() && scale->size() >= 2) {
+      sx *= std::fabs(scale->at(0).get<float>());
+      sy *= std::fabs(scale->at(1).get<float>());
+    }
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+      if (component.value("type", "") != "SpriteRenderer" || !component.contains("image")) continue;
+      const nlohmann::json size = component.value("size", nlohmann::json::array({1, 1}));
+      if (!size.is_array() || size.size() < 2 || !component["image"].is_string()) continue;
+      auto& drawn = sizes[component["image"].get<std::string>()];
+      drawn.first = std::max(drawn.first, std::fabs(size[0].get<float>()) * sx * kPixelsPerUnit);
+      drawn.second = std::max(drawn.second, std::fabs(size[1].get<float>()) * sy * kPixelsPerUnit);
+    }
+    drawnSizes(object.value("children", nlohmann::json::array()), sx, sy, sizes);
+  }
+}
+
+// DRAWN: the largest size some scene draws the sprite at, in pixels; null for none.
+bool load(const fs::path& file, float scale, const std::pair<float, float>* drawn, Image& image) {
   if (file.extension() != ".svg") {
     SDL_Surface* surface = IMG_Load(file.string().c_str());
     return surface && take(surface, image);
@@ -69,6 +104,11 @@ bool load(const fs::path& file, float scale, Image& image) {
     return surface;
   };
   SDL_Surface* surface = svg.empty() ? nullptr : rasterise(0, 0);  // the art's own size
+  if (surface && drawn) {
+    const float enlarged = std::max(drawn->first / static_cast<float>(surface->w),
+                                    drawn->second / static_cast<float>(surface->h));
+    scale *= std::clamp(enlarged, 1.0f, kMostEnlargement);
+  }
   if (surface && scale != 1) {
     const int width = std::max(1, static_cast<int>(std::lround(surface->w * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(surface->h * scale)));
@@ -95,20 +135,23 @@ void blit(const Image& image, const cw::AtlasPlace& place, SDL_Surface* page) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: carworks_atlas --out DIR [--scale 1] [--page-side 2048] SPRITES_DIR\n");
+               "usage: carworks_atlas --out DIR [--scenes DIR] [--scale 1] [--page-side 2048] "
+               "SPRITES_DIR\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, sprites;
+  fs::path out, sprites, scenes;
   float scale = 1;
   int pageSide = 2048;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
+    } else if (arg == "--scenes" && i + 1 < argc) {
+      scenes = argv[++i];
     } else if (arg == "--scale" && i + 1 < argc) {
       scale = std::strtof(argv[++i], nullptr);
     } else if (arg == "--page-side" && i + 1 < argc) {
@@ -123,6 +166,22 @@ int main(int argc, char** argv) {
   if (!fs::is_directory(sprites)) {
     std::fprintf(stderr, "carworks_atlas: no sprites folder %s\n", sprites.c_str());
     return 1;
+  }
+
+  std::unordered_map<std::string, std::pair<float, float>> drawn;
+  if (!scenes.empty()) {
+    for (const auto& entry : fs::directory_iterator(scenes)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+      // A broken scene is the content check's to report; its sprites keep their art size.
+      try {
+        if (scene.is_object()) drawnSizes(scene.value("objects", nlohmann::json()), 1, 1, drawn);
+      } catch (const nlohmann::json::exception&) {
+        std::fprintf(stderr, "carworks_atlas: %s: unreadable sizes, art sizes kept\n",
+                     entry.path().c_str());
+      }
+    }
   }
 
   // Every image, by stage folder, in path order so the pages come out the same each time.
@@ -152,7 +211,8 @@ int main(int argc, char** argv) {
       Image image;
       fs::path relative = fs::relative(files[f], sprites);
       image.path = relative.replace_extension().generic_string();
-      if (!load(files[f], scale, image)) {
+      const auto size = drawn.find(image.path);
+      if (!load(files[f], scale, size == drawn.end() ? nullptr : &size->second, image)) {
         std::fprintf(stderr, "carworks_atlas: %s: not a drawable image: %s\n", files[f].c_str(),
                      IMG_GetError());
         return 1;

@@ -89,6 +89,9 @@ constexpr int kDotSize = 64;
 constexpr const char* kAtlasFolder = "atlas";
 // How long a frame may wait for its textures before it is drawn without them.
 constexpr int kMostFramesHeld = 30;
+// How long a page stays in its texture with no frame drawing from it: a stage's art is some
+// 10..30 MiB of texture, all of it together far more than a phone gives a page.
+constexpr long kFramesBeforeRelease = 300;
 
 constexpr const char* kVertexShader = R"(#version 300 es
 uniform vec2 outputSize;
@@ -266,6 +269,7 @@ void WebGLRenderer::attach(Resources& resources) {
 
 bool WebGLRenderer::pageReady(std::size_t page) {
   Page& p = pages_[page];
+  p.lastUsed = frame_;
   if (p.state == Page::State::Unloaded) {
     p.texture = newTexture();
     p.state = Page::State::Loading;
@@ -331,8 +335,17 @@ void WebGLRenderer::dropUnusedTexts() {
   });
 }
 
+void WebGLRenderer::releaseIdlePages() {
+  for (Page& page : pages_) {
+    if (page.state != Page::State::Ready || frame_ - page.lastUsed < kFramesBeforeRelease) continue;
+    glDeleteTextures(1, &page.texture);
+    page = {};
+  }
+}
+
 void WebGLRenderer::draw(World& world, Vec2 output) {
   if (!context_) return;
+  ++frame_;
   waiting_ = false;
   list_.build(world, output, *this);
   // The canvas keeps showing the last picture drawn while this one's textures come in.
@@ -395,6 +408,7 @@ void WebGLRenderer::draw(World& world, Vec2 output) {
     }
   }
   dropUnusedTexts();
+  releaseIdlePages();
   cw_gl_frame_drawn(drawCalls_);
 }
 

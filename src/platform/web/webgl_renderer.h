@@ -6,7 +6,9 @@
 // size by the browser's 2D canvas, in the desktop's font where the machine has it (DejaVu
 // Sans, as most Linux machines do), else in the browser's own sans-serif, which keeps its
 // three quarters of a megabyte out of the download; particles are soft dots, as on the
-// desktop. Colours are premultiplied by alpha throughout. While some texture of a frame is
+// desktop. A page no frame has drawn from for some seconds (a stage left behind) gives its
+// texture back and comes in again when asked for. Colours are premultiplied by alpha
+// throughout. While some texture of a frame is
 // still coming in, the canvas keeps the last whole picture (for a few frames at most), so a
 // scene never shows half drawn. Without WebGL 2 nothing is drawn, after one log line. Main
 // thread only.
@@ -52,6 +54,7 @@ class WebGLRenderer : public DrawTextures {
   struct Page {
     unsigned texture = 0;
     enum class State { Unloaded, Loading, Ready, Failed } state = State::Unloaded;
+    long lastUsed = 0;  // the frame that last drew from it
   };
   struct Text {
     TextRegion region;
@@ -63,6 +66,8 @@ class WebGLRenderer : public DrawTextures {
   /// Whether PAGE can be drawn now; starts its loading the first time.
   bool pageReady(std::size_t page);
   void dropUnusedTexts();
+  /// Gives back the textures of the pages no frame has drawn from for a while.
+  void releaseIdlePages();
 
   Log& log_;
   int context_ = 0;
@@ -78,6 +83,7 @@ class WebGLRenderer : public DrawTextures {
   // Whether the frame being listed asked for a texture still coming in.
   bool waiting_ = false;
   int framesHeld_ = 0;
+  long frame_ = 0;
   int drawCalls_ = 0;
   DrawList list_;
 };
