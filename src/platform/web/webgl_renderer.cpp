@@ -75,9 +75,10 @@ EM_JS(void, cw_gl_text, (const char* text, int pixels, int align, int texture, i
 });
 
 // The frame's figures for whoever watches the page (the browser check).
-EM_JS(void, cw_gl_frame_drawn, (int drawCalls), {
+EM_JS(void, cw_gl_frame_drawn, (int drawCalls, int quads), {
   Module.cwFrames = (Module.cwFrames || 0) + 1;
   Module.cwDrawCalls = drawCalls;
+  Module.cwQuads = quads;
 });
 // clang-format on
 
@@ -409,7 +410,7 @@ void WebGLRenderer::draw(World& world, Vec2 output) {
   }
   dropUnusedTexts();
   releaseIdlePages();
-  cw_gl_frame_drawn(drawCalls_);
+  cw_gl_frame_drawn(drawCalls_, static_cast<int>(list_.vertices().size() / 4));
 }
 
 }  // namespace cw
