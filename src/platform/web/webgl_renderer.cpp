@@ -134,6 +134,16 @@ unsigned compile(GLenum kind, const char* source, std::string& error) {
   return shader;
 }
 
+EM_BOOL onContextLost(int, const void*, void* renderer) {
+  static_cast<WebGLRenderer*>(renderer)->contextLost();
+  return EM_TRUE;  // the browser may then give it back
+}
+
+EM_BOOL onContextRestored(int, const void*, void* renderer) {
+  static_cast<WebGLRenderer*>(renderer)->contextRestored();
+  return EM_TRUE;
+}
+
 void useLinearClamped() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -168,11 +178,17 @@ WebGLRenderer::WebGLRenderer(Log& log) : log_(log) {
     context_ = 0;
     return;
   }
-  if (!makeProgram()) {
+  if (!makeGpuObjects()) {
     emscripten_webgl_destroy_context(context_);
     context_ = 0;
     return;
   }
+  emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, onContextRestored);
+}
+
+bool WebGLRenderer::makeGpuObjects() {
+  if (!makeProgram()) return false;
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
@@ -191,6 +207,21 @@ WebGLRenderer::WebGLRenderer(Log& log) : log_(log) {
   }
   dot_ = static_cast<int>(makeTexture(kDotSize, kDotSize, spot));
   white_ = static_cast<int>(makeTexture(1, 1, {255, 255, 255, 255}));
+  return true;
+}
+
+void WebGLRenderer::contextLost() {
+  lost_ = true;
+  log_.info("web: the browser took the drawing context away; drawing waits for it");
+}
+
+void WebGLRenderer::contextRestored() {
+  // Whatever the old context held is gone with it: every name is made anew.
+  texts_.clear();
+  pages_.assign(atlas_.pages.size(), {});
+  indexQuads_ = 0;
+  lost_ = !makeGpuObjects();
+  if (!lost_) log_.info("web: the drawing context is back");
 }
 
 WebGLRenderer::~WebGLRenderer() {
@@ -345,7 +376,7 @@ void WebGLRenderer::releaseIdlePages() {
 }
 
 void WebGLRenderer::draw(World& world, Vec2 output) {
-  if (!context_) return;
+  if (!context_ || lost_) return;
   ++frame_;
   waiting_ = false;
   list_.build(world, output, *this);

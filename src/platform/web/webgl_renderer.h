@@ -10,8 +10,8 @@
 // texture back and comes in again when asked for. Colours are premultiplied by alpha
 // throughout. While some texture of a frame is
 // still coming in, the canvas keeps the last whole picture (for a few frames at most), so a
-// scene never shows half drawn. Without WebGL 2 nothing is drawn, after one log line. Main
-// thread only.
+// scene never shows half drawn. Without WebGL 2 nothing is drawn, after one log line; a lost
+// context is waited for and made anew. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,10 @@ class WebGLRenderer : public DrawTextures {
   void particleStopped(const ParticleSystem& system) { list_.particleStopped(system); }
   /// The draw calls of the last frame drawn.
   int drawCalls() const { return drawCalls_; }
+  /// The browser took the GPU context away (a phone's page long in the background): nothing is
+  /// drawn until it gives it back, when every texture and the shader are made again.
+  void contextLost();
+  void contextRestored();
 
   TextureRegion sprite(const std::string& path, float width, float height) override;
   TextRegion text(const std::string& text, float pixelSize, TextAlignment alignment) override;
@@ -61,6 +65,8 @@ class WebGLRenderer : public DrawTextures {
     unsigned texture = 0;
     bool used = true;
   };
+  /// The shader, the buffers, the blending and the dot and white textures.
+  bool makeGpuObjects();
   bool makeProgram();
   unsigned makeTexture(int width, int height, const std::vector<std::uint8_t>& rgba);
   /// Whether PAGE can be drawn now; starts its loading the first time.
@@ -71,6 +77,7 @@ class WebGLRenderer : public DrawTextures {
 
   Log& log_;
   int context_ = 0;
+  bool lost_ = false;
   unsigned program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   int outputUniform_ = -1;
   std::size_t indexQuads_ = 0;
