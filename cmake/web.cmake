@@ -17,6 +17,11 @@ target_include_directories(carworks_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/j
   # emscripten's libc++ has coroutines only under <experimental/coroutine>.
   "${CMAKE_SOURCE_DIR}/cmake/web-compat")
 
+# The download counts for more than the last bit of speed (a frame is light work here): built
+# for size, the program is a quarter smaller.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Os")
+
 function(carworks_warnings target)
   # The compiler warns that it still finds coroutines under std::experimental (cmake/web-compat).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
