@@ -109,8 +109,10 @@ void main() {
 }
 )";
 
+// High precision: a phone's medium one (half floats) cannot tell the texels of a 2048-pixel
+// atlas page apart near its far edge.
 constexpr const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform sampler2D picture;
 in vec2 textureAt;
 in vec4 tint;
