@@ -25,7 +25,7 @@ struct AtlasPlace {
 };
 
 struct AtlasIndex {
-  /// Page pixels per art pixel.
+  /// Page pixels per art pixel (more for a sprite that some scene draws larger than its art).
   float scale = 1;
   std::vector<AtlasPage> pages;
   std::map<std::string, AtlasPlace, std::less<>> sprites;
