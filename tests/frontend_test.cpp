@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ads/mob_ads_network.h"
+#include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "frontend/screens.h"
 #include "platform/colliders.h"
@@ -242,6 +243,27 @@ TEST_F(FinalTest, TheChosenCarPopsInAndEitherButtonResetsTheCarButNotTheRatingMi
     gm.currentaddnumber = 0;
     game.world().setLoadRequestListener({});
   }
+}
+
+TEST_F(FinalTest, TheAutoplayPlayerGoesHomeOnlyOnceTheButtonHasGrownIn) {
+  GameManager::Instance().carSelect = 2;
+  ASSERT_TRUE(game.loadScene(SceneIndex::Final));
+  Autoplay player(game.world());
+  std::optional<float> homeScaleAtTap;
+  game.world().setLoadRequestListener([&](int) {
+    homeScaleAtTap = game.find("home")->localScale().x;
+    return false;
+  });
+  for (int frame = 0; frame < 10 * 60 && !homeScaleAtTap; ++frame) {
+    FrameInput input;
+    player.feed(input);
+    for (const PointerEvent& e : input.pointer)
+      game.backend().pushPointer(e);
+    game.frame();
+  }
+  ASSERT_TRUE(homeScaleAtTap);
+  EXPECT_NEAR(*homeScaleAtTap, 0.8, 1e-4);
+  game.world().setLoadRequestListener({});
 }
 
 TEST_F(FinalTest, ACarNotYetChosenLeavesThePictureEmpty) {

@@ -47,7 +47,9 @@ class Autoplay {
   SceneObject* buttonSending(std::string_view operation) const;
   /// Every such button, in scene order (a row of buttons that all send OPERATION).
   std::vector<SceneObject*> buttonsSending(std::string_view operation) const;
-  /// Whether OBJECT has stood still since the last plan (it is not being tweened).
+  /// Whether OBJECT has kept its place since the last plan and no move, scale or fade is
+  /// carrying it or what it hangs under (a button still growing in is not tapped yet); a
+  /// pulse that never ends does not count.
   bool settled(const SceneObject& object);
   World& world() { return world_; }
 

@@ -166,6 +166,10 @@ class Tweens {
   /// Ends them without their completions.
   void hashStop(const SceneObject& target);
 
+  /// Whether a tween that will end (not an endless loop), waiting or running and not paused,
+  /// moves, turns, scales, tints or fades TARGET: it is still on its way somewhere.
+  bool carries(const SceneObject& target);
+
   const TweenSettings& settings() const { return settings_; }
   /// Changes the typed defaults for tweens started from now on.
   void setSettings(TweenSettings settings) { settings_ = settings; }
