@@ -245,24 +245,25 @@ TEST_F(FinalTest, TheChosenCarPopsInAndEitherButtonResetsTheCarButNotTheRatingMi
   }
 }
 
-TEST_F(FinalTest, TheAutoplayPlayerGoesHomeOnlyOnceTheButtonHasGrownIn) {
+TEST_F(FinalTest, TheAutoplayPlayerGoesHomeOnlyOnceBothButtonsHaveGrownIn) {
   GameManager::Instance().carSelect = 2;
   ASSERT_TRUE(game.loadScene(SceneIndex::Final));
   Autoplay player(game.world());
-  std::optional<float> homeScaleAtTap;
+  std::optional<std::pair<float, float>> scalesAtTap;  // home's and replay's
   game.world().setLoadRequestListener([&](int) {
-    homeScaleAtTap = game.find("home")->localScale().x;
+    scalesAtTap = {game.find("home")->localScale().x, game.find("replay")->localScale().x};
     return false;
   });
-  for (int frame = 0; frame < 10 * 60 && !homeScaleAtTap; ++frame) {
+  for (int frame = 0; frame < 10 * 60 && !scalesAtTap; ++frame) {
     FrameInput input;
     player.feed(input);
     for (const PointerEvent& e : input.pointer)
       game.backend().pushPointer(e);
     game.frame();
   }
-  ASSERT_TRUE(homeScaleAtTap);
-  EXPECT_NEAR(*homeScaleAtTap, 0.8, 1e-4);
+  ASSERT_TRUE(scalesAtTap);
+  EXPECT_NEAR(scalesAtTap->first, 0.8, 1e-4);
+  EXPECT_NEAR(scalesAtTap->second, 0.8, 1e-4);
   game.world().setLoadRequestListener({});
 }
 

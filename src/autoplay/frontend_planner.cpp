@@ -14,6 +14,9 @@ void planMenu(Autoplay& player) {
 }
 
 void planFinal(Autoplay& player) {
+  // The child looks at the finished car until both buttons have grown in, then goes home.
+  const SceneObject* replay = player.buttonSending("replay");
+  if (replay && !player.settled(*replay)) return player.pause(0.2);
   if (player.tapWhenSettled("home")) return;
   player.pause(0.2);
 }
