@@ -145,15 +145,18 @@ Vec3 Autoplay::aimAt(const SceneObject& object) {
   return box ? box->worldBox().center : object.position();
 }
 
-bool Autoplay::settled(const SceneObject& object) {
+bool Autoplay::settled(const SceneObject& object, double forSeconds) {
   const std::uint64_t key = (std::uint64_t{object.id().index} << 32) | object.id().generation;
   const Vec3 now = object.position();
-  auto [it, first] = lastSeen_.try_emplace(key, now);
-  bool still = !first && distance(it->second, now) < 1e-4f;
+  const double time = world_.time().time;
+  auto [it, first] = lastSeen_.try_emplace(key, Seen{now, time});
+  Seen& seen = it->second;
+  bool still = !first && distance(seen.position, now) < 1e-4f;
   for (const SceneObject* o = &object; o && still; o = o->parent())
     still = !world_.tweens().carries(*o);
-  it->second = now;
-  return still;
+  seen.position = now;
+  if (!still) seen.stillSince = time;
+  return still && time - seen.stillSince + kTimeSlack >= forSeconds;
 }
 
 }  // namespace cw

@@ -49,8 +49,9 @@ class Autoplay {
   std::vector<SceneObject*> buttonsSending(std::string_view operation) const;
   /// Whether OBJECT has kept its place since the last plan and no move, scale or fade is
   /// carrying it or what it hangs under (a button still growing in is not tapped yet); a
-  /// pulse that never ends does not count.
-  bool settled(const SceneObject& object);
+  /// pulse that never ends does not count. With FOR_SECONDS: and has stayed so, plan after
+  /// plan, for that long.
+  bool settled(const SceneObject& object, double forSeconds = 0);
   World& world() { return world_; }
 
   /// Where to aim at OBJECT: the middle of its collider, else its origin.
@@ -70,7 +71,11 @@ class Autoplay {
   World& world_;
   std::deque<std::vector<PointerEvent>> frames_;  // the events of each coming frame
   double idleUntil_ = 0;
-  std::unordered_map<std::uint64_t, Vec3> lastSeen_;
+  struct Seen {
+    Vec3 position;
+    double stillSince = 0;  // game time of the first plan that saw it at rest there
+  };
+  std::unordered_map<std::uint64_t, Seen> lastSeen_;
 };
 
 }  // namespace cw
