@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ads/mob_ads_network.h"
+#include "autoplay/autoplay.h"
 #include "core/game_manager.h"
 #include "frontend/screens.h"
 #include "platform/colliders.h"
@@ -242,6 +243,28 @@ TEST_F(FinalTest, TheChosenCarPopsInAndEitherButtonResetsTheCarButNotTheRatingMi
     gm.currentaddnumber = 0;
     game.world().setLoadRequestListener({});
   }
+}
+
+TEST_F(FinalTest, TheAutoplayPlayerGoesHomeOnlyOnceBothButtonsHaveGrownIn) {
+  GameManager::Instance().carSelect = 2;
+  ASSERT_TRUE(game.loadScene(SceneIndex::Final));
+  Autoplay player(game.world());
+  std::optional<std::pair<float, float>> scalesAtTap;  // home's and replay's
+  game.world().setLoadRequestListener([&](int) {
+    scalesAtTap = {game.find("home")->localScale().x, game.find("replay")->localScale().x};
+    return false;
+  });
+  for (int frame = 0; frame < 10 * 60 && !scalesAtTap; ++frame) {
+    FrameInput input;
+    player.feed(input);
+    for (const PointerEvent& e : input.pointer)
+      game.backend().pushPointer(e);
+    game.frame();
+  }
+  ASSERT_TRUE(scalesAtTap);
+  EXPECT_NEAR(scalesAtTap->first, 0.8, 1e-4);
+  EXPECT_NEAR(scalesAtTap->second, 0.8, 1e-4);
+  game.world().setLoadRequestListener({});
 }
 
 TEST_F(FinalTest, ACarNotYetChosenLeavesThePictureEmpty) {

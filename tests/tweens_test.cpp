@@ -349,6 +349,26 @@ TEST_F(TweensTest, OnlyARunningTweenThatPlaysMoreThanOnceCountsAsLooping) {
   EXPECT_FALSE(tweens.loopsOn(mover));
 }
 
+TEST_F(TweensTest, AnObjectIsCarriedWhileATweenThatEndsWaitsOrRunsButNotByAPulseOrWhenPaused) {
+  spriteOf(mover);
+  EXPECT_FALSE(tweens.carries(mover));
+  tweens.fade(mover, 0, 0.5f).delay(0.5f);
+  EXPECT_TRUE(tweens.carries(mover)) << "still in its delay";
+  frames(61);
+  EXPECT_FALSE(tweens.carries(mover)) << "the fade has ended";
+
+  tweens.scale(mover, {1.1f, 1.1f, 1}, 0.5f).loops(kForever, LoopType::Yoyo);
+  EXPECT_FALSE(tweens.carries(mover)) << "an endless pulse goes nowhere";
+  tweens.scaleTo(mover, {{"x", 2}, {"time", 0.5f}});
+  EXPECT_TRUE(tweens.carries(mover));
+  tweens.hashPause(mover);
+  EXPECT_FALSE(tweens.carries(mover)) << "a paused tween holds it where it is";
+  tweens.hashResume(mover);
+  tweens.move(stage, {1, 0, 0}, 1);
+  frames(31);
+  EXPECT_FALSE(tweens.carries(mover)) << "another object's move is not its own";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lifetime and completions
 

@@ -4,9 +4,10 @@ one picture of the body shop for the README's top.
 
     python3 tools/contact_sheet.py [--game build/default/carworks] [--frames DIR ...]
 
-It plays the whole game headless with the autoplay player, saving a screenshot every second of
-game time, then keeps for each scene the frames at a quarter, half and three quarters of its
-time, box-downscaled, in a grid of one row per scene with the scene's number in the margin
+It plays the whole game headless with the autoplay player, saving a screenshot every half second
+of game time (so a scene of a few seconds, the menu's intro or the final screen, still shows
+three moments of its motion), then keeps for each scene the frames at a quarter, half and three
+quarters of its time, box-downscaled, in a grid of one row per scene with the scene's number in the margin
 (the seats scene, outside the round, is saved as scene 12).
 Standard library only: PNG is read and written with zlib and struct.
 """
@@ -148,14 +149,14 @@ def draw_label(canvas, text, left, top, cell=6):
 
 def play(game, folder):
     """The whole game once round, from the main menu until it asks for the menu again, then the
-    seats scene (which the round does not pass through), a frame every second of each. Returns
-    the two screenshot folders."""
+    seats scene (which the round does not pass through), a frame every half second of each.
+    Returns the two screenshot folders."""
     rounds = [(os.path.join(folder, "round"), ["--until-scene", "0", "--seconds", "1500"]),
               (os.path.join(folder, "seats"), ["--scene", "seats", "--seconds", "40"])]
     for shots, extra in rounds:
         os.makedirs(shots)
         subprocess.run([game, "--headless", "--autoplay", "--mute", "--screenshot", shots,
-                        "--every", "1", "--log", os.path.join(shots, "log"), *extra], check=True)
+                        "--every", "0.5", "--log", os.path.join(shots, "log"), *extra], check=True)
     return [shots for shots, _ in rounds]
 
 

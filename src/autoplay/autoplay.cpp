@@ -121,7 +121,10 @@ bool Autoplay::isLiveButton(const SceneObject& o, std::string_view operation) co
   const bool live =
       (tapButton && tapButton->enabled() && tapButton->TouchUp == operation) ||
       (uiButton && uiButton->enabled() && uiButton->interactable && uiButton->onClick == operation);
-  return live && onScreen(o.position());
+  // A button shrunk to nothing (one that has yet to grow in) is not there for a child to see.
+  const Vec3 size = o.lossyScale();
+  const bool seen = std::fabs(size.x) > 0.01f && std::fabs(size.y) > 0.01f;
+  return live && seen && onScreen(o.position());
 }
 
 SceneObject* Autoplay::buttonSending(std::string_view operation) const {
@@ -156,13 +159,18 @@ Vec3 Autoplay::aimAt(const SceneObject& object) {
   return box ? box->worldBox().center : object.position();
 }
 
-bool Autoplay::settled(const SceneObject& object) {
+bool Autoplay::settled(const SceneObject& object, double forSeconds) {
   const std::uint64_t key = (std::uint64_t{object.id().index} << 32) | object.id().generation;
   const Vec3 now = object.position();
-  auto [it, first] = lastSeen_.try_emplace(key, now);
-  const bool still = !first && distance(it->second, now) < 1e-4f;
-  it->second = now;
-  return still;
+  const double time = world_.time().time;
+  auto [it, first] = lastSeen_.try_emplace(key, Seen{now, time});
+  Seen& seen = it->second;
+  bool still = !first && distance(seen.position, now) < 1e-4f;
+  for (const SceneObject* o = &object; o && still; o = o->parent())
+    still = !world_.tweens().carries(*o);
+  seen.position = now;
+  if (!still) seen.stillSince = time;
+  return still && time - seen.stillSince + kTimeSlack >= forSeconds;
 }
 
 }  // namespace cw

@@ -61,8 +61,11 @@ class Autoplay {
   SceneObject* buttonSending(std::string_view operation) const;
   /// Every such button, in scene order (a row of buttons that all send OPERATION).
   std::vector<SceneObject*> buttonsSending(std::string_view operation) const;
-  /// Whether OBJECT has stood still since the last plan (it is not being tweened).
-  bool settled(const SceneObject& object);
+  /// Whether OBJECT has kept its place since the last plan and no move, scale or fade is
+  /// carrying it or what it hangs under (a button still growing in is not tapped yet); a
+  /// pulse that never ends does not count. With FOR_SECONDS: and has stayed so, plan after
+  /// plan, for that long.
+  bool settled(const SceneObject& object, double forSeconds = 0);
   World& world() { return world_; }
 
   /// Where to aim at OBJECT: the middle of its collider, else its origin.
@@ -91,7 +94,11 @@ class Autoplay {
   std::deque<PlannedFrame> frames_;  // each coming frame
   std::optional<Press> pressing_;
   double idleUntil_ = 0;
-  std::unordered_map<std::uint64_t, Vec3> lastSeen_;
+  struct Seen {
+    Vec3 position;
+    double stillSince = 0;  // game time of the first plan that saw it at rest there
+  };
+  std::unordered_map<std::uint64_t, Seen> lastSeen_;
 };
 
 }  // namespace cw

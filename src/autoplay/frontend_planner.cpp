@@ -14,6 +14,11 @@ void planMenu(Autoplay& player) {
 }
 
 void planFinal(Autoplay& player) {
+  // The child waits for both buttons to grow in and looks at the finished car a little longer,
+  // then goes home.
+  constexpr double kAdmiring = 1.5;
+  const SceneObject* replay = player.buttonSending("replay");
+  if (replay && !player.settled(*replay, kAdmiring)) return player.pause(0.2);
   if (player.tapWhenSettled("home")) return;
   player.pause(0.2);
 }

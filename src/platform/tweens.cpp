@@ -270,6 +270,16 @@ bool Tweens::loopsOn(const SceneObject& target) const {
   return false;
 }
 
+bool Tweens::carries(const SceneObject& target) {
+  bool carried = false;
+  const auto look = [&](const Record& r) {
+    carried = carried || (!r.paused && r.loopCount != kForever);
+  };
+  for (Group group : {Group::Transform, Group::Sprite, Group::Hash})
+    forEachOn(target, group, look);
+  return carried;
+}
+
 std::size_t Tweens::count() const {
   return static_cast<std::size_t>(
       std::count_if(records_.begin(), records_.end(), [](const Record& r) { return !r.dead; }));

@@ -166,14 +166,18 @@ class Tweens {
   /// Ends them without their completions.
   void hashStop(const SceneObject& target);
 
+  /// Whether a tween that will end (not an endless loop), waiting or running and not paused,
+  /// moves, turns, scales, tints or fades TARGET: it is still on its way somewhere.
+  bool carries(const SceneObject& target);
+  /// Whether TARGET has a tween of any kind that plays more than once and is not paused (a
+  /// pulse, a wiggle, a blink: how the game shows a child what to touch).
+  bool loopsOn(const SceneObject& target) const;
+
   const TweenSettings& settings() const { return settings_; }
   /// Changes the typed defaults for tweens started from now on.
   void setSettings(TweenSettings settings) { settings_ = settings; }
   /// Tweens in the pool that have not ended: waiting, running or paused.
   std::size_t count() const;
-  /// Whether TARGET has a tween of any kind that plays more than once and is not paused (a
-  /// pulse, a wiggle, a blink: how the game shows a child what to touch).
-  bool loopsOn(const SceneObject& target) const;
 
   /// Steps every tween and animator by DT and runs the completions of the tweens that ended.
   void advance(World& world, double dt);

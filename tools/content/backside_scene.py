@@ -85,9 +85,10 @@ LIGHT_PLACES = {1: (-4.88, 0.55, 4.88), 2: (-5.53, 0.44, 5.38), 3: (-4.88, 0.55,
 SPOILER_AT = (0, 2.72)
 SPOILER_SIZE = (7.4, 1.3)
 
-# The panels: 2.1 wide, covering the view's height once in (their origin at y -0.59).
-PANEL_SIZE = (2.1, 7.6)
-PANEL_PIVOT = (0.5, 3.21 / 7.6)
+# The panels: 2.1 wide, the view's height less a small margin at each end once in (their origin
+# at y -0.59).
+PANEL_SIZE = (2.1, 7.4)
+PANEL_PIVOT = (0.5, 3.11 / 7.4)
 PANEL_Y = -0.59
 TILE_SIZE = (1.9, 1.2)
 # Button heights on the panels (world y once in). The spoiler panel leaves room for the right

@@ -397,14 +397,20 @@ def switched_off_button(name, pos, picture, up, number, depth=0.2):
                                                 down_sound="btn_down")])
 
 
+# The grid's column sits this far above the grid's origin, so the panel keeps clear of the view's
+# bottom edge.
+GRID_LIFT = 0.2
+
+
 def grid():
     items = []
     for k in range(1, 6):
-        item = switched_off_button("item%d" % k, (0, 2.44 - 1.22 * (k - 1), -0.1),
+        item = switched_off_button("item%d" % k, (0, GRID_LIFT + 2.44 - 1.22 * (k - 1), -0.1),
                                    sprite("items/item%d" % k, (ITEM, ITEM), 26), "gridBtns", k)
         item["components"].append(comp("grid_btn", enabled=False))
         items.append(item)
-    return obj("grid", (10, -0.59, 1), comps=[sprite("ui/grid", (1.6, 6.4), 25)], children=items)
+    return obj("grid", (10, -0.59, 1), comps=[
+        sprite("ui/grid", (1.6, 6.4), 25, (0.5, 0.5 - GRID_LIFT / 6.4))], children=items)
 
 
 # The screw machine, the glue tube and their buttons are the interior's own pictures, with the

@@ -346,11 +346,11 @@ def confetti(w, h):
 # ---- The scene ---------------------------------------------------------------------------------
 
 BUTTON = (1.2, 1.2)
-ITEM_SIZE = (1.2, 1.2)
+ITEM_SIZE = (1.15, 1.15)
 
 # The engine panel, the block on it and what goes there (world positions).
 POPUP = (0, -0.33)            # the panel rests level with the wrench's bolt, so it leaves level
-POPUP_SIZE = (8.6, 8.4)
+POPUP_SIZE = (8.6, 6.8)        # inside the view, over the tray and every place on it
 BLOCK = (0.6, -0.4)
 BLOCK_SIZE = (3.0, 2.4)
 PART_REST = (-2.8, -0.89)     # where each engine part waits
@@ -395,9 +395,10 @@ CLIP_PLACES = [(-2.4, -2.62), (2.5, -2.62), (-1.2, -2.62)]
 BUMPER_SIZE = (7.4, 0.85)
 BUMPER_PLACE = (0.09, -3.22)
 ITEMS = {1: 1, 2: 2, 3: 3, 4: 4, 5: 7}      # item button: the bay part it shows
-ITEM_YS = [3.0, 1.75, 0.5, -0.75, -2.0]
+ITEM_YS = [3.05, 1.87, 0.69, -0.49, -1.67]  # the last one clear above "next"
 GRID_REST = (9, -0.62, 1)
-GRID_ITEM_X = 0.25            # the items sit right of the panel's origin, clear of "next"
+GRID_W = 1.35
+GRID_ITEM_X = 0               # the panel keeps clear of the view's right edge
 NEXT_PARKED = (11, -3, 1)     # a tap on a letterbox bar of a wide phone reaches no further
 
 DRAW = {
@@ -506,7 +507,7 @@ def bay():
     grid_h = ITEM_YS[0] - ITEM_YS[-1] + ITEM_SIZE[1] + 0.2
     grid_y = (ITEM_YS[0] + ITEM_YS[-1]) / 2 - GRID_REST[1]
     objects.append(obj("grid", GRID_REST, children=[
-        obj("grid_panel", (GRID_ITEM_X, grid_y, 0.1), comps=[sprite("ui/grid", (1.5, grid_h), 26)]),
+        obj("grid_panel", (GRID_ITEM_X, grid_y, 0.1), comps=[sprite("ui/grid", (GRID_W, grid_h), 26)]),
         *items]))
     return objects
 
@@ -552,7 +553,7 @@ def pictures():
     for i, n in ITEMS.items():
         picture, size, _ = BAY_PARTS[n]
         put("ui/item%d" % i, ITEM_SIZE, item_button(DRAW[picture], round(size[0] * 100), round(size[1] * 100)))
-    put("ui/grid", (1.5, ITEM_YS[0] - ITEM_YS[-1] + ITEM_SIZE[1] + 0.2), grid_panel)
+    put("ui/grid", (GRID_W, ITEM_YS[0] - ITEM_YS[-1] + ITEM_SIZE[1] + 0.2), grid_panel)
     put("ui/next", (1.5, 1.5), next_arrow)
     put("fx/star", (0.4, 0.4), star)
     put("fx/confetti", (0.2, 0.14), confetti)

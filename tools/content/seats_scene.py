@@ -147,6 +147,9 @@ def item_picture(k):
 # 160 x 90 px, seen from the side: the head at the left, its face down, the handle to the right.
 # The origin is the middle of the face (px 31, 84), which is set down on the rod; the picture
 # lies above it, as the hammer's work spot is near the bottom of the view.
+# The screw machine is drawn at three quarters of the interior's: it waits by the rods with its
+# tip on its origin, and at full size its back would reach under the grid beside it.
+MACHINE_SIZE = tuple(round(v * 0.75, 4) for v in interior.MACHINE_SIZE)
 HAMMER_SIZE = (1.9, 1.07)
 HAMMER_PIVOT = (31 / 160, 1 - 84 / 90)
 HAMMER_PICTURE = svg(160, 90, (
@@ -266,7 +269,7 @@ def seats_objects():
             sprite("tools/hammer", HAMMER_SIZE, ORDER["hammer"], HAMMER_PIVOT),
             comp("hammer_rotate", enabled=False)]),
         obj("machine", (3.29, -5, 1), comps=[
-            kit.sprite("Interior/tools/machine", interior.MACHINE_SIZE, ORDER["machine"],
+            kit.sprite("Interior/tools/machine", MACHINE_SIZE, ORDER["machine"],
                        interior.MACHINE_PIVOT),
             comp("machine_rotate", enabled=False)],
             children=[obj("col", comps=[box((0.2, 0.2, 3), trigger=True), rigidbody()])]),

@@ -32,9 +32,11 @@ HURDLES = [(7.5, "low"), (8.3, "low"), (11.1, "up"), (11.9, "up"),
 LANE_Y = {lane: y + CAR_IN_HOLDER + CAR_BOX_CENTRE[1]
           for lane, y in (("up", UPPER_LANE), ("low", LOWER_LANE))}
 
-TRAFFIC_LIGHT = (-5.6, 0.7, 1.5)
-LAMPS = [("light1", "lamp_red", 2.2, 1), ("light2", "lamp_yellow", 1.5, 0),
-         ("light3", "lamp_green", 0.8, 0)]
+# The light stands just ahead of where the car stops, whole in the view while it counts down and
+# clear below the progress bar.
+TRAFFIC_LIGHT = (-1.8, 0.4, 1.5)
+LAMPS = [("light1", "lamp_red", 1.9, 1), ("light2", "lamp_yellow", 1.2, 0),
+         ("light3", "lamp_green", 0.5, 0)]
 
 
 def sprite(name, size, order, **more):
