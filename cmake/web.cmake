@@ -1,7 +1,7 @@
 # The browser build: the engine, the game and the web backend compiled with emscripten into
 # carworks.js and carworks.wasm, the content preloaded as carworks.data, and the page's own
-# shell (web/index.html) copied beside them. No tests, benchmarks or made sounds here: those
-# run in the default build.
+# shell (web/index.html) copied beside them. No tests or benchmarks here: those run in the
+# default build.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -45,6 +45,46 @@ target_link_options(carworks PRIVATE
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:-s ENVIRONMENT=web")
 carworks_warnings(carworks)
+
+# ---- Sounds ---------------------------------------------------------------------------------
+# The clips are made from their recipes as in the default build, then encoded as Ogg Vorbis
+# (oggenc, from scripts/install-deps.sh --web), a tenth of the WAVs' size, and preloaded as
+# /content/sounds/NAME.ogg. The synthesiser runs here on the build machine, so the host's own
+# compiler builds it, not emscripten.
+find_program(CARWORKS_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(CARWORKS_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(HOST_SOUNDGEN "${CMAKE_BINARY_DIR}/host/carworks_soundgen")
+set(SOUNDGEN_SOURCES tools/soundgen/soundgen.cpp tools/soundgen/synth.cpp)
+list(TRANSFORM SOUNDGEN_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+add_custom_command(OUTPUT "${HOST_SOUNDGEN}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/host"
+  COMMAND "${CARWORKS_HOST_CXX}" -std=c++20 -O2 -I "${CMAKE_SOURCE_DIR}/tools" ${SOUNDGEN_SOURCES}
+    -o "${HOST_SOUNDGEN}"
+  DEPENDS ${SOUNDGEN_SOURCES} "${CMAKE_SOURCE_DIR}/tools/soundgen/synth.h"
+  COMMENT "Building the sound synthesiser for this machine"
+  VERBATIM)
+
+file(GLOB SOUND_RECIPES CONFIGURE_DEPENDS content/sounds/recipes/*.json)
+set(WEB_SOUNDS "${CMAKE_BINARY_DIR}/sounds")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/wav" "${WEB_SOUNDS}")
+set(SOUND_FILES "")
+foreach(recipe IN LISTS SOUND_RECIPES)
+  get_filename_component(sound "${recipe}" NAME_WLE)
+  set(ogg "${WEB_SOUNDS}/${sound}.ogg")
+  add_custom_command(OUTPUT "${ogg}"
+    COMMAND "${HOST_SOUNDGEN}" --out "${CMAKE_BINARY_DIR}/wav" "${recipe}"
+    COMMAND "${CARWORKS_OGGENC}" --quiet --quality 2 --output "${ogg}"
+      "${CMAKE_BINARY_DIR}/wav/${sound}.wav"
+    DEPENDS "${HOST_SOUNDGEN}" "${recipe}"
+    COMMENT "Making sound ${sound}.ogg"
+    VERBATIM)
+  list(APPEND SOUND_FILES "${ogg}")
+endforeach()
+add_custom_target(carworks_sounds DEPENDS ${SOUND_FILES})
+add_dependencies(carworks carworks_sounds)
+target_link_options(carworks PRIVATE "SHELL:--preload-file ${WEB_SOUNDS}@/content/sounds")
+# The data package is written at link time: a remade clip links the program again.
+set_property(TARGET carworks APPEND PROPERTY LINK_DEPENDS ${SOUND_FILES})
 
 add_custom_target(carworks_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"

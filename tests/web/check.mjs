@@ -1,8 +1,10 @@
-// The web version in a real browser, run by hand: serves the web build on a loopback port,
-// opens the page in the system's headless chromium through playwright-core, waits for the
-// menu and keeps a screenshot, then taps the privacy note's OK and play with a finger, and
-// reloads the page to see the stored settings come back, with a screenshot of each step.
-// Prints the download's size and how long the page took to its first frame.
+// The web version in a real browser: serves the web build on a loopback port and plays it in the
+// system's headless chromium through playwright-core, as a child on a touch screen would. The
+// menu shows; a finger taps the privacy note's OK, which starts the sound, and then play; the
+// loading bar fills and the body shop starts; a reload brings the stored settings back ("2nd
+// Time Play"); the autoplay player plays the body shop through to its end. A screenshot of each
+// step goes into the screenshot folder. Prints the download's size and the time to the menu's
+// first frame as figures, and the steps' count as "web: N passed, N failed". scripts/test runs it.
 //
 //   node tests/web/check.mjs [build folder] [screenshot folder]
 import { createServer } from "node:http";
@@ -12,8 +14,12 @@ import { extname, join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 
 const root = resolve(process.argv[2] ?? "build/web");
-const shots = resolve(process.argv[3] ?? "/tmp/carworks-web-shots");
+const shots = resolve(process.argv[3] ?? join(root, "test-shots"));
 mkdirSync(shots, { recursive: true });
+// The whole download a phone fetches; more is too long a wait on a slow line.
+const kMostDownloadBytes = 5e6;
+// The autoplay player's run: several fixed 1/60 s steps of the game per browser frame.
+const kAutoplay = "?autoplay&steps=40&until-scene=3";
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream" };
@@ -30,57 +36,144 @@ const server = createServer((request, response) => {
 await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const address = `http://127.0.0.1:${server.address().port}/`;
 
-const download = readdirSync(root)
-  .filter((name) => /\.(html|js|wasm|data)$/.test(name))
-  .reduce((sum, name) => sum + statSync(join(root, name)).size, 0);
-console.log(`download: ${(download / 1e6).toFixed(2)} MB`);
-
 const executablePath = process.env.CHROMIUM ??
   execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const browser = await chromium.launch({
   executablePath,
+  // A phone's browser plays no sound before the page is touched: so does this one.
   args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--no-first-run"],
+         "--disable-component-update", "--disable-sync", "--no-first-run",
+         "--autoplay-policy=document-user-activation-required"],
+  ignoreDefaultArgs: ["--autoplay-policy=no-user-gesture-required"],
 });
-let failed = false;
+
 const lines = [];
+const problems = [];
+let passed = 0;
+let failed = 0;
+function expect(condition, what) {
+  if (!condition) throw new Error(what);
+}
+// Waits until the page's log has a line LINE (a string, or a test of each line).
+async function logLine(page, line, timeout = 20000) {
+  const matches = typeof line === "string" ? (text) => text === line : line;
+  const until = Date.now() + timeout;
+  while (!lines.some(matches)) {
+    if (Date.now() > until) throw new Error(`no log line ${line} in ${timeout / 1000} s`);
+    await page.waitForTimeout(50);
+  }
+}
+const audio = (page) => page.evaluate(() => {
+  const a = window.Module?.cwAudio;
+  return a && { state: a.context?.state, started: a.started, plays: a.plays,
+                lengths: a.lengths,
+                durations: Object.fromEntries(Object.entries(a.clips)
+                  .filter(([, clip]) => clip).map(([path, clip]) => [path, clip.duration])) };
+});
+const shot = (page, name) => page.screenshot({ path: join(shots, name) });
+
 try {
   const context = await browser.newContext({ viewport: { width: 1360, height: 768 }, hasTouch: true });
   const page = await context.newPage();
   page.on("console", (message) => {
-    lines.push(message.text());
-    console.log(`page: ${message.text()}`);
+    const text = message.text();
+    lines.push(text);
+    if (/no such|cannot (decode|draw)|no image file|no sound|would not start/.test(text))
+      problems.push(text);
   });
-  page.on("pageerror", (error) => {
-    failed = true;
-    console.log(`page error: ${error}`);
-  });
-  const started = Date.now();
-  await page.goto(address);
-  await page.waitForFunction(() => window.Module?.cwFrames > 0,
-                             null, { timeout: 20000 });
-  console.log(`first frame after: ${((Date.now() - started) / 1000).toFixed(2)} s`);
-  await page.waitForTimeout(2000);  // the menu's images come in and its entrance plays
-  await page.screenshot({ path: join(shots, "1-menu.png") });
-  await page.touchscreen.tap(680, 588);  // the privacy note's green OK
-  await page.waitForTimeout(1500);
-  await page.screenshot({ path: join(shots, "2-after-ok.png") });
-  await page.touchscreen.tap(1145, 580);  // the menu's play button
-  await page.waitForTimeout(3000);
-  await page.screenshot({ path: join(shots, "3-after-play.png") });
-  // The settings the first run wrote come back from localStorage.
-  lines.length = 0;
-  await page.reload();
-  await page.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
-  await page.waitForTimeout(1000);
-  await page.screenshot({ path: join(shots, "4-reloaded.png") });
-  if (!lines.includes("2nd Time Play")) {
-    failed = true;
-    console.log("the reloaded page forgot the settings");
+  page.on("pageerror", (error) => problems.push(`page error: ${error}`));
+
+  const steps = [
+    ["the page loads and the menu shows", async () => {
+      const download = readdirSync(root)
+        .filter((name) => /\.(html|js|wasm|data)$/.test(name))
+        .reduce((sum, name) => sum + statSync(join(root, name)).size, 0);
+      console.log(`download: ${(download / 1e6).toFixed(2)} MB (html, js, wasm, data)`);
+      expect(download <= kMostDownloadBytes, "the download is over 5 MB");
+      const started = Date.now();
+      await page.goto(address);
+      await page.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
+      console.log(`menu's first frame after: ${((Date.now() - started) / 1000).toFixed(2)} s`);
+      await logLine(page, "1st Time Play");
+      await page.waitForTimeout(2000);  // the menu's images come in and its entrance plays
+      await shot(page, "1-menu.png");
+      const sound = await audio(page);
+      expect(sound.state !== "running" && sound.started === 0,
+             `sound before any touch: ${sound.state}, ${sound.started} started`);
+    }],
+    ["a tap on the privacy note's OK starts the sound", async () => {
+      await page.touchscreen.tap(680, 588);
+      await page.waitForFunction(() => window.Module.cwAudio.context.state === "running" &&
+                                   window.Module.cwAudio.started > 0, null, { timeout: 5000 });
+      await page.waitForTimeout(1000);
+      await shot(page, "2-after-ok.png");
+      const sound = await audio(page);
+      const music = Object.keys(sound.plays).find((path) => path.endsWith("/music.ogg"));
+      expect(music, `no music among the sounds started: ${Object.keys(sound.plays)}`);
+    }],
+    ["play, the loading bar fills and the body shop starts", async () => {
+      const before = (await audio(page)).started;
+      await page.touchscreen.tap(1145, 580);
+      await logLine(page, "scene 1 loaded", 5000);
+      const bar = { x: 280, y: 500, width: 800, height: 160 };
+      await page.waitForTimeout(800);
+      const early = await page.screenshot({ clip: bar });
+      await shot(page, "3-loading.png");
+      await page.waitForTimeout(2000);
+      const later = await page.screenshot({ clip: bar });
+      expect(!early.equals(later), "the loading bar did not move");
+      await logLine(page, "scene 2 loaded", 10000);
+      await page.waitForTimeout(2500);
+      await shot(page, "4-body-shop.png");
+      const sound = await audio(page);
+      expect(sound.started > before, "the play button made no sound");
+      console.log(`sounds started: ${sound.started} (${Object.entries(sound.plays)
+        .map(([path, n]) => `${path.replace(/.*\//, "")} ${n}`).join(", ")})`);
+    }],
+    ["the game times each clip by its decoded length", async () => {
+      const { lengths, durations } = await audio(page);
+      const told = Object.keys(lengths);
+      expect(told.length > 0, "no clip length asked for");
+      for (const path of told) {
+        expect(Math.abs(lengths[path] - durations[path]) < 0.03,
+               `${path}: ${lengths[path]} s told, ${durations[path]} s decoded`);
+      }
+    }],
+    ["a reload keeps the settings", async () => {
+      lines.length = 0;
+      await page.reload();
+      await logLine(page, "2nd Time Play");
+      await page.waitForTimeout(1500);
+      await shot(page, "5-reloaded.png");
+    }],
+    ["the autoplay player plays the body shop to its end", async () => {
+      lines.length = 0;
+      const started = Date.now();
+      await page.goto(address + kAutoplay);
+      await logLine(page, "scene 2 loaded", 60000);
+      await logLine(page, "scene 3 requested: stopping before it loads", 120000);
+      console.log(`the autoplay player's menu and body shop: ${
+        ((Date.now() - started) / 1000).toFixed(1)} s`);
+      await shot(page, "6-body-shop-done.png");
+    }],
+  ];
+  for (const [name, run] of steps) {
+    try {
+      await run();
+      expect(problems.length === 0, problems.join("; "));
+      console.log(`ok: ${name}`);
+      passed++;
+    } catch (error) {
+      console.log(`FAILED: ${name}: ${error.message}`);
+      console.log(lines.slice(-30).map((line) => `page: ${line}`).join("\n"));
+      failed = steps.length - passed;
+      break;
+    }
   }
   console.log(`screenshots in ${shots}`);
 } finally {
   await browser.close();
   server.close();
 }
+console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

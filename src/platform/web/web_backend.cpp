@@ -217,7 +217,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* backend) {
 
 }  // namespace
 
-WebBackend::WebBackend(Log& log) : log_(log) {
+WebBackend::WebBackend(Log& log, int steps) : log_(log), stepsPerFrame_(std::max(steps, 1)) {
   double fit[3];
   cw_web_fit_canvas(fit);
   screen_ = {static_cast<float>(fit[0]), static_cast<float>(fit[1])};
@@ -231,8 +231,7 @@ WebBackend::WebBackend(Log& log) : log_(log) {
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
   cw_web_watch_back();
-  log_.info(
-      "web: sprites and text drawn; no particles, sound, tints, scrolled textures or ads yet");
+  log_.info("web: sprites and text drawn; no particles, tints, scrolled textures or ads yet");
 }
 
 WebBackend::~WebBackend() {
@@ -276,8 +275,11 @@ bool WebBackend::nextFrame(FrameInput& frame) {
   if (!running_) return false;
   const double now = emscripten_get_now() / 1000.0;
   // A tab in the background gets no frames: the first frame back is one long step at most.
-  const double dt = lastTime_ < 0 ? 1.0 / 60.0 : std::min(now - lastTime_, 0.1);
+  double dt = lastTime_ < 0 ? 1.0 / 60.0 : std::min(now - lastTime_, 0.1);
   lastTime_ = now;
+  if (stepsPerFrame_ > 1) dt = 1.0 / 60.0;
+  step_ = (step_ + 1) % stepsPerFrame_;
+  if (audio_) audio_->reportProblems();
   frame.dt = dt;
   frame.realDt = dt;
   frame.pointer.swap(pending_);
@@ -293,7 +295,12 @@ bool WebBackend::nextFrame(FrameInput& frame) {
   return true;
 }
 
+void WebBackend::attach(World& world) {
+  audio_ = std::make_unique<WebAudio>(world.resources(), log_);
+}
+
 void WebBackend::present(World& world) {
+  if (step_ != 0) return;  // a quick run draws its browser frame's last step only
   const Camera* camera = world.mainCamera();
   if (!camera) {
     cw_web_begin(0, 0, 0, 0, 0, 0, 0);
@@ -368,6 +375,22 @@ void WebBackend::present(World& world) {
   cw_web_end();
 }
 
+void WebBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float volume) {
+  if (audio_) audio_->playVoice(voice, clip, loop, volume);
+}
+
+void WebBackend::stopVoice(std::uint32_t voice) {
+  if (audio_) audio_->stopVoice(voice);
+}
+
+void WebBackend::playOneShot(const AudioClip& clip, float volume) {
+  if (audio_) audio_->playOneShot(clip, volume);
+}
+
+float WebBackend::clipLength(const AudioClip& clip) {
+  return audio_ ? audio_->clipLength(clip) : 1.0f;
+}
+
 bool WebBackend::openUrl(std::string_view url) {
   cw_web_open(std::string(url).c_str());
   return true;
@@ -386,8 +409,8 @@ bool WebBackend::networkReachable() {
   return cw_web_online() != 0;
 }
 
-std::unique_ptr<Backend> makeWebBackend(Log& log) {
-  return std::make_unique<WebBackend>(log);
+std::unique_ptr<Backend> makeWebBackend(Log& log, int steps) {
+  return std::make_unique<WebBackend>(log, steps);
 }
 
 }  // namespace cw

@@ -1,9 +1,9 @@
 // The browser's backend: the game drawn into the page's canvas, touch and mouse read through
 // emscripten's html5 callbacks, the clock from the browser's. A first step: sprites and text
 // labels go to a 2D canvas (the SVG art drawn by the browser from Image elements, the letterbox
-// as black bars around the camera's view), and the browser's back button is the back key;
-// particles, sound, tints, scrolled textures and the test ads' overlay are not there yet, which
-// one log line says at start. Main thread only.
+// as black bars around the camera's view), and the browser's back button is the back key; sound
+// goes through WebAudio (web_audio.h). Particles, tints, scrolled textures and the test ads'
+// overlay are not there yet, which one log line says at start. Main thread only.
 #pragma once
 
 #include <map>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/web/web_audio.h"
 
 namespace cw {
 
@@ -18,15 +19,22 @@ class Log;
 
 class WebBackend : public Backend {
  public:
-  explicit WebBackend(Log& log);
+  /// STEPS fixed 1/60 s frames per browser frame, only the last of them drawn (the autoplay
+  /// player's quick run); 1 follows the browser's own clock.
+  WebBackend(Log& log, int steps);
   ~WebBackend() override;
 
   bool nextFrame(FrameInput& frame) override;
+  void attach(World& world) override;
   void present(World& world) override;
   Vec2 screenSize() const override { return screen_; }
   bool openUrl(std::string_view url) override;
   bool networkReachable() override;
   void setFullScreen(bool on) override;
+  void playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float volume) override;
+  void stopVoice(std::uint32_t voice) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+  float clipLength(const AudioClip& clip) override;
   /// Ends the run and leaves the page, as the back button would.
   void quit() override;
 
@@ -41,14 +49,17 @@ class WebBackend : public Backend {
   Vec2 screen_ = kDefaultScreen;
   double pixelRatio_ = 1;
   double lastTime_ = -1;
+  int stepsPerFrame_;
+  int step_ = 0;  // of the browser frame's steps, the one running
   bool running_ = true;
   bool mouseDown_ = false;
   Vec2 mousePosition_;
   std::map<long, int> fingers_;  // browser touch id -> finger
   std::vector<PointerEvent> pending_;
+  std::unique_ptr<WebAudio> audio_;  // once the world, with its resources, is there
 };
 
-/// The backend of a browser run (Program's BackendSetup::make).
-std::unique_ptr<Backend> makeWebBackend(Log& log);
+/// The backend of a browser run (Program's BackendSetup::make), STEPS game frames a browser frame.
+std::unique_ptr<Backend> makeWebBackend(Log& log, int steps);
 
 }  // namespace cw
