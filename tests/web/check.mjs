@@ -151,10 +151,44 @@ try {
       const started = Date.now();
       await page.goto(address + kAutoplay);
       await logLine(page, "scene 2 loaded", 60000);
+      await page.waitForTimeout(3000);
+      await shot(page, "6-autoplay.png");
       await logLine(page, "scene 3 requested: stopping before it loads", 120000);
       console.log(`the autoplay player's menu and body shop: ${
         ((Date.now() - started) / 1000).toFixed(1)} s`);
-      await shot(page, "6-body-shop-done.png");
+      await shot(page, "7-body-shop-done.png");
+    }],
+    ["a browser that plays no sound says so once and the game goes on", async () => {
+      const browsers = [
+        ["without WebAudio", () => { delete window.AudioContext; delete window.webkitAudioContext; },
+         "web: no sound (this browser has no WebAudio): the game runs silent"],
+        ["refusing to start it", () => {
+          AudioContext.prototype.resume = () => Promise.reject(new Error("not allowed"));
+        }, "web: the browser would not start the sound (not allowed): the game runs silent"],
+      ];
+      for (const [what, takeSoundAway, line] of browsers) {
+        const silent = await browser.newContext({ viewport: { width: 1360, height: 768 },
+                                                  hasTouch: true });
+        const said = [];
+        const tab = await silent.newPage();
+        tab.on("console", (message) => said.push(message.text()));
+        tab.on("pageerror", (error) => said.push(`page error: ${error}`));
+        await tab.addInitScript(takeSoundAway);
+        await tab.goto(address);
+        await tab.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
+        await tab.waitForTimeout(2000);
+        await tab.touchscreen.tap(680, 588);  // OK
+        await tab.waitForTimeout(1000);
+        await tab.touchscreen.tap(1145, 580);  // play
+        const until = Date.now() + 8000;
+        while (!said.includes("scene 1 loaded") && Date.now() < until) await tab.waitForTimeout(50);
+        await silent.close();
+        const told = said.filter((text) => text === line).length;
+        expect(told === 1, `${what}: "${line}" said ${told} times`);
+        expect(said.includes("scene 1 loaded"), `${what}: play did not start the game`);
+        const errors = said.filter((text) => text.startsWith("page error"));
+        expect(errors.length === 0, `${what}: ${errors}`);
+      }
     }],
   ];
   for (const [name, run] of steps) {
