@@ -19,7 +19,7 @@ mkdirSync(shots, { recursive: true });
 // The whole download a phone fetches; more is too long a wait on a slow line.
 const kMostDownloadBytes = 5e6;
 // The autoplay player's run: several fixed 1/60 s steps of the game per browser frame.
-const kAutoplay = "?autoplay&steps=40&until-scene=3";
+const kAutoplay = "?autoplay&steps=40";
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream" };
@@ -54,14 +54,32 @@ let failed = 0;
 function expect(condition, what) {
   if (!condition) throw new Error(what);
 }
-// Waits until the page's log has a line LINE (a string, or a test of each line).
-async function logLine(page, line, timeout = 20000) {
+// Waits until SAID (a page's log, as it grows) has a line LINE (a string, or a test of each).
+// Only the log is watched before the first touch: a script the test runs in the page counts as
+// a gesture there, which would let the browser start the sound on its own.
+async function saidLine(page, said, line, timeout = 20000) {
   const matches = typeof line === "string" ? (text) => text === line : line;
   const until = Date.now() + timeout;
-  while (!lines.some(matches)) {
+  while (!said.some(matches)) {
     if (Date.now() > until) throw new Error(`no log line ${line} in ${timeout / 1000} s`);
     await page.waitForTimeout(50);
   }
+}
+const logLine = (page, line, timeout) => saidLine(page, lines, line, timeout);
+const firstFrame = (text) => text.startsWith("check: first frame");
+// A context whose pages log their first frame, in milliseconds since they were asked for.
+async function touchScreen() {
+  const context = await browser.newContext({ viewport: { width: 1360, height: 768 }, hasTouch: true });
+  await context.addInitScript(() => {
+    const watch = () => {
+      if (window.Module?.cwFrames > 0)
+        console.log(`check: first frame at ${Math.round(performance.now())} ms`);
+      else
+        requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+  });
+  return context;
 }
 const audio = (page) => page.evaluate(() => {
   const a = window.Module?.cwAudio;
@@ -73,8 +91,7 @@ const audio = (page) => page.evaluate(() => {
 const shot = (page, name) => page.screenshot({ path: join(shots, name) });
 
 try {
-  const context = await browser.newContext({ viewport: { width: 1360, height: 768 }, hasTouch: true });
-  const page = await context.newPage();
+  const page = await (await touchScreen()).newPage();
   page.on("console", (message) => {
     const text = message.text();
     lines.push(text);
@@ -90,10 +107,10 @@ try {
         .reduce((sum, name) => sum + statSync(join(root, name)).size, 0);
       console.log(`download: ${(download / 1e6).toFixed(2)} MB (html, js, wasm, data)`);
       expect(download <= kMostDownloadBytes, "the download is over 5 MB");
-      const started = Date.now();
       await page.goto(address);
-      await page.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
-      console.log(`menu's first frame after: ${((Date.now() - started) / 1000).toFixed(2)} s`);
+      await logLine(page, firstFrame);
+      const at = Number(/at (\d+) ms/.exec(lines.find(firstFrame))[1]);
+      console.log(`menu's first frame after: ${(at / 1000).toFixed(2)} s`);
       await logLine(page, "1st Time Play");
       await page.waitForTimeout(2000);  // the menu's images come in and its entrance plays
       await shot(page, "1-menu.png");
@@ -130,15 +147,6 @@ try {
       console.log(`sounds started: ${sound.started} (${Object.entries(sound.plays)
         .map(([path, n]) => `${path.replace(/.*\//, "")} ${n}`).join(", ")})`);
     }],
-    ["the game times each clip by its decoded length", async () => {
-      const { lengths, durations } = await audio(page);
-      const told = Object.keys(lengths);
-      expect(told.length > 0, "no clip length asked for");
-      for (const path of told) {
-        expect(Math.abs(lengths[path] - durations[path]) < 0.03,
-               `${path}: ${lengths[path]} s told, ${durations[path]} s decoded`);
-      }
-    }],
     ["a reload keeps the settings", async () => {
       lines.length = 0;
       await page.reload();
@@ -153,10 +161,21 @@ try {
       await logLine(page, "scene 2 loaded", 60000);
       await page.waitForTimeout(3000);
       await shot(page, "6-autoplay.png");
-      await logLine(page, "scene 3 requested: stopping before it loads", 120000);
+      await logLine(page, "all frames fixed, scene end", 120000);  // the body shop's last task
+      await logLine(page, "scene 3 loaded", 30000);
       console.log(`the autoplay player's menu and body shop: ${
         ((Date.now() - started) / 1000).toFixed(1)} s`);
-      await shot(page, "7-body-shop-done.png");
+      await shot(page, "7-next-stage.png");
+    }],
+    ["the game times each clip by its decoded length", async () => {
+      const { lengths, durations } = await audio(page);
+      const told = Object.keys(lengths);
+      expect(told.length > 0, "no clip length asked for");
+      for (const path of told) {
+        expect(Math.abs(lengths[path] - durations[path]) < 0.03,
+               `${path}: ${lengths[path]} s told, ${durations[path]} s decoded`);
+      }
+      console.log(`clip lengths told and decoded alike: ${told.length}`);
     }],
     ["a browser that plays no sound says so once and the game goes on", async () => {
       const browsers = [
@@ -167,21 +186,19 @@ try {
         }, "web: the browser would not start the sound (not allowed): the game runs silent"],
       ];
       for (const [what, takeSoundAway, line] of browsers) {
-        const silent = await browser.newContext({ viewport: { width: 1360, height: 768 },
-                                                  hasTouch: true });
+        const silent = await touchScreen();
         const said = [];
         const tab = await silent.newPage();
         tab.on("console", (message) => said.push(message.text()));
         tab.on("pageerror", (error) => said.push(`page error: ${error}`));
         await tab.addInitScript(takeSoundAway);
         await tab.goto(address);
-        await tab.waitForFunction(() => window.Module?.cwFrames > 0, null, { timeout: 20000 });
+        await saidLine(tab, said, firstFrame);
         await tab.waitForTimeout(2000);
         await tab.touchscreen.tap(680, 588);  // OK
         await tab.waitForTimeout(1000);
         await tab.touchscreen.tap(1145, 580);  // play
-        const until = Date.now() + 8000;
-        while (!said.includes("scene 1 loaded") && Date.now() < until) await tab.waitForTimeout(50);
+        await saidLine(tab, said, "scene 1 loaded", 8000).catch(() => {});
         await silent.close();
         const told = said.filter((text) => text === line).length;
         expect(told === 1, `${what}: "${line}" said ${told} times`);

@@ -149,10 +149,12 @@ EM_JS(char*, cw_web_audio_problems, (), {
   return allocateUTF8(problems.join("\n"));
 });
 
+// The decoded clips and the counts stay for a look at the page after the run.
 EM_JS(void, cw_web_audio_end, (), {
   const audio = Module.cwAudio;
   if (audio.context) audio.context.close();
-  Module.cwAudio = { problems: [], lengths: {} };
+  audio.voices = {};
+  audio.shots = [];
 });
 // clang-format on
 
