@@ -1,7 +1,9 @@
 # The browser build: the engine, the game and the web backend compiled with emscripten into
-# carworks.js and carworks.wasm, the content preloaded as carworks.data, and the page's own
-# shell (web/index.html) copied beside them. No tests or benchmarks here: those run in the
-# default build.
+# carworks.js and carworks.wasm, the content preloaded as carworks.data with the SVG art
+# replaced by PNG atlases (made by tools/atlas, built for this machine on the way), the sounds
+# encoded as Ogg Vorbis and without the font (the browser draws texts with its own), and the
+# page's own shell (web/index.html) copied beside them. No tests or benchmarks here: those run
+# in the default build.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -15,6 +17,11 @@ add_library(carworks_json INTERFACE)
 target_include_directories(carworks_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/json-include"
   # emscripten's libc++ has coroutines only under <experimental/coroutine>.
   "${CMAKE_SOURCE_DIR}/cmake/web-compat")
+
+# The download counts for more than the last bit of speed (a frame is light work here): built
+# for size, the program is a quarter smaller.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Os")
 
 function(carworks_warnings target)
   # The compiler warns that it still finds coroutines under std::experimental (cmake/web-compat).
@@ -35,12 +42,40 @@ add_library(carworks_game STATIC ${GAME_SOURCES})
 target_link_libraries(carworks_game PUBLIC carworks_platform)
 carworks_warnings(carworks_game)
 
+# The art: the packer built for the host (not with emscripten), then run on content/sprites.
+include(ExternalProject)
+ExternalProject_Add(carworks_atlas_tool
+  SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/atlas"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/atlas-tool"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON  # its own build knows when the packer's sources changed
+  BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas"
+  INSTALL_COMMAND "")
+file(GLOB_RECURSE SPRITE_FILES CONFIGURE_DEPENDS content/sprites/*.svg content/sprites/*.png)
+file(GLOB SCENE_FILES CONFIGURE_DEPENDS content/scenes/*.json)
+set(ATLAS_INDEX "${CMAKE_BINARY_DIR}/atlas/atlas.json")
+add_custom_command(OUTPUT "${ATLAS_INDEX}"
+  COMMAND "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas" --out "${CMAKE_BINARY_DIR}/atlas"
+    --scenes "${CMAKE_SOURCE_DIR}/content/scenes" "${CMAKE_SOURCE_DIR}/content/sprites"
+  DEPENDS carworks_atlas_tool "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas" ${SPRITE_FILES}
+    ${SCENE_FILES}
+  COMMENT "Packing the art into atlases"
+  VERBATIM)
+add_custom_target(carworks_atlas_pages DEPENDS "${ATLAS_INDEX}")
+
 add_executable(carworks src/web_main.cpp)
+add_dependencies(carworks carworks_atlas_pages)
+set_target_properties(carworks PROPERTIES LINK_DEPENDS "${ATLAS_INDEX}")
 set_target_properties(carworks PROPERTIES SUFFIX ".js")
 target_link_libraries(carworks PRIVATE carworks_game)
 target_link_options(carworks PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/sounds/recipes"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/sprites"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/fonts"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/atlas@/content/atlas"
+  "SHELL:-s MIN_WEBGL_VERSION=2"
+  "SHELL:-s MAX_WEBGL_VERSION=2"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:-s ENVIRONMENT=web")

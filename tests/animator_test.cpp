@@ -88,10 +88,12 @@ TEST_F(AnimatorTest, TheBeltFlipsItsFramesOnlyWhileEnabledAndActive) {
   auto image = [&] { return sprite.image; };
   frames(30);
   EXPECT_EQ(image(), "Belt/belt1");
+  EXPECT_FALSE(animator.looping());
 
   animator.setEnabled(true);
   frames(1);
   EXPECT_EQ(image(), "Belt/belt1");
+  EXPECT_TRUE(animator.looping());
   frames(6);
   EXPECT_EQ(image(), "Belt/belt2");
   frames(6);
@@ -108,6 +110,7 @@ TEST_F(AnimatorTest, TheBeltFlipsItsFramesOnlyWhileEnabledAndActive) {
   belt.setActive(false);
   frames(60);
   EXPECT_EQ(image(), "Belt/belt2") << "an inactive object's animator holds too";
+  EXPECT_FALSE(animator.looping());
   belt.setActive(true);
   frames(6);
   EXPECT_EQ(image(), "Belt/belt3") << "it goes on from where it stopped";
@@ -180,6 +183,7 @@ TEST_F(AnimatorTest, KeysFollowTheTrackEaseAndAOneShotClipHoldsItsEndThenLetsGo)
   EXPECT_EQ(logo.localPosition(), (Vec3{0, 0, 0}));
   EXPECT_EQ(logo.localScale(), (Vec3{2, 2, 1}));
   EXPECT_EQ(sprite.color, (Color{1, 0.5f, 1, 1}));
+  EXPECT_FALSE(logo.getComponent<Animator>()->looping()) << "a one-shot clip";
 
   game_->world().tweens().move(logo, {3, 0, 0}, 0.5f);
   frames(30);

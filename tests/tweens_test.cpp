@@ -326,6 +326,29 @@ TEST_F(TweensTest, TransformSpriteAndHashTweensArePausedAndKilledApart) {
   EXPECT_NEAR(sprite.color.a, 0.5f, 1e-4);
 }
 
+// What shows a child what to touch: a pulse, a wiggle or a blink, while it runs.
+TEST_F(TweensTest, OnlyARunningTweenThatPlaysMoreThanOnceCountsAsLooping) {
+  SceneObject& other = world.createObject("other");
+  tweens.move(mover, {6, 0, 0}, 1);
+  tweens.scale(other, {2, 2, 1}, 1).loops(kForever);
+  EXPECT_FALSE(tweens.loopsOn(mover)) << "a move that plays once";
+  EXPECT_TRUE(tweens.loopsOn(other)) << "even before its first step";
+
+  tweens.pauseAll(other);
+  EXPECT_FALSE(tweens.loopsOn(other)) << "a paused pulse shows nothing";
+  tweens.killAll(other);
+  spriteOf(other);
+  tweens.fade(other, 0, 0.5f).loops(2, LoopType::Yoyo);
+  EXPECT_TRUE(tweens.loopsOn(other)) << "a blink of two plays, on the sprite";
+  frames(61);
+  EXPECT_FALSE(tweens.loopsOn(other)) << "ended";
+
+  tweens.scaleTo(mover, {{"x", 2}, {"loopType", "pingPong"}});
+  EXPECT_TRUE(tweens.loopsOn(mover)) << "a hash ping-pong";
+  tweens.hashPause(mover);
+  EXPECT_FALSE(tweens.loopsOn(mover));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lifetime and completions
 

@@ -16,13 +16,20 @@ namespace cw {
 namespace {
 // A child's pause between two gestures, in seconds.
 constexpr double kThinkingTime = 0.4;
+constexpr std::string_view kCloseAd = "close ad";
 }  // namespace
 
 void Autoplay::feed(FrameInput& frame) {
+  pressing_.reset();
   if (frames_.empty() && world_.time().time >= idleUntil_ && !world_.pendingScene()) plan();
   if (frames_.empty()) return;
-  for (const PointerEvent& e : frames_.front())
+  const PlannedFrame& next = frames_.front();
+  for (const PointerEvent& e : next.events) {
     frame.pointer.push_back(e);
+    if (e.phase != PointerPhase::Down) continue;
+    const bool overTheScene = next.gesture != kCloseAd;
+    pressing_ = Press{next.gesture, e.screen, overTheScene ? objectUnder(e.screen) : ObjectId{}};
+  }
   frames_.pop_front();
   if (frames_.empty()) idleUntil_ = world_.time().time + kThinkingTime;
 }
@@ -46,13 +53,20 @@ bool Autoplay::closeFullScreenAd() {
     return true;
   }
   const ScreenRect& close = shown.closeButton;
-  tapScreen(close.min + close.size * 0.5f);
+  tapScreen(close.min + close.size * 0.5f, kCloseAd);
   return true;
 }
 
 Vec2 Autoplay::toScreen(Vec3 at) const {
   const Camera* camera = world_.mainCamera();
   return camera ? camera->worldToScreen(at) : Vec2{at.x, at.y};
+}
+
+ObjectId Autoplay::objectUnder(Vec2 screen) const {
+  const Camera* camera = world_.mainCamera();
+  if (!camera || camera->onBar(screen)) return {};
+  const BoxCollider* hit = world_.physics().pick(world_, camera->screenPointToRay(screen));
+  return hit ? hit->object().id() : ObjectId{};
 }
 
 bool Autoplay::onScreen(Vec3 at) const {
@@ -65,35 +79,35 @@ bool Autoplay::onScreen(Vec3 at) const {
 }
 
 void Autoplay::tap(Vec3 at) {
-  tapScreen(toScreen(at));
+  tapScreen(toScreen(at), "tap");
 }
 
-void Autoplay::tapScreen(Vec2 screen) {
-  frames_.push_back({{-1, PointerPhase::Down, screen}});
+void Autoplay::tapScreen(Vec2 screen, std::string_view gesture) {
+  frames_.push_back({{{-1, PointerPhase::Down, screen}}, gesture});
   frames_.push_back({});
-  frames_.push_back({{-1, PointerPhase::Up, screen}});
+  frames_.push_back({{{-1, PointerPhase::Up, screen}}, {}});
 }
 
 void Autoplay::hold(Vec3 at, double seconds) {
   const Vec2 screen = toScreen(at);
   const long frames = std::max(1L, std::lround(seconds * 60));
-  frames_.push_back({{-1, PointerPhase::Down, screen}});
+  frames_.push_back({{{-1, PointerPhase::Down, screen}}, "hold"});
   for (long i = 1; i < frames; ++i)
     frames_.push_back({});
-  frames_.push_back({{-1, PointerPhase::Up, screen}});
+  frames_.push_back({{{-1, PointerPhase::Up, screen}}, {}});
 }
 
 void Autoplay::drag(const std::vector<Vec3>& path, int framesPerLeg) {
   if (path.empty()) return;
-  frames_.push_back({{-1, PointerPhase::Down, toScreen(path.front())}});
+  frames_.push_back({{{-1, PointerPhase::Down, toScreen(path.front())}}, "drag"});
   for (std::size_t leg = 1; leg < path.size(); ++leg) {
     for (int i = 1; i <= framesPerLeg; ++i) {
       const Vec3 p =
           path[leg - 1] + (path[leg] - path[leg - 1]) * (static_cast<float>(i) / framesPerLeg);
-      frames_.push_back({{-1, PointerPhase::Move, toScreen(p)}});
+      frames_.push_back({{{-1, PointerPhase::Move, toScreen(p)}}, {}});
     }
   }
-  frames_.push_back({{-1, PointerPhase::Up, toScreen(path.back())}});
+  frames_.push_back({{{-1, PointerPhase::Up, toScreen(path.back())}}, {}});
 }
 
 void Autoplay::pause(double seconds) {

@@ -66,6 +66,10 @@ bool Animator::getBool(std::string_view name) const {
   return false;
 }
 
+bool Animator::looping() const {
+  return isActiveAndEnabled() && playing_ >= 0 && clips_[static_cast<std::size_t>(playing_)].loop;
+}
+
 void Animator::awake() {
   world().tweens().addAnimator(*this);
 }

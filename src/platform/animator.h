@@ -57,6 +57,8 @@ class Animator : public Component {
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;
+  /// Whether a looping clip plays now (enabled, on an active object).
+  bool looping() const;
 
   void awake() override;
   void start() override;

@@ -43,6 +43,7 @@ std::filesystem::path Resources::locate(const std::filesystem::path& root, const
 }
 
 bool Resources::hasSprite(std::string_view path, std::string_view user) {
+  if (packed_.contains(std::string(path))) return true;
   const bool known = found_.contains(contentDir_.string() + "|sprites|" + std::string(path));
   const bool exists = !spriteFile(path).empty();
   if (!exists && !known) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace cw {
 
@@ -27,6 +28,9 @@ class Resources {
   bool hasSprite(std::string_view path, std::string_view user);
   /// The image file of sprite PATH, or empty when there is none.
   std::filesystem::path spriteFile(std::string_view path);
+  /// Sprite PATH exists as a part of a packed atlas, with no file of its own (the browser's
+  /// art): hasSprite says yes for it.
+  void addPackedSprite(std::string path) { packed_.insert(std::move(path)); }
   /// The sound file of clip NAME, or empty when there is none (the first miss logs an error).
   std::filesystem::path soundFile(std::string_view name);
   /// The sound file of clip NAME, or empty when there is none; logs nothing.
@@ -41,6 +45,7 @@ class Resources {
   std::filesystem::path builtDir_;
   Log& log_;
   std::unordered_map<std::string, std::filesystem::path> found_;
+  std::unordered_set<std::string> packed_;
 };
 
 /// The content directory beside the executable (build tree or install), else ./content.

@@ -1,5 +1,8 @@
 #include "platform/text_label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/log.h"
 #include "platform/scene_object.h"
 
@@ -24,6 +27,13 @@ TextAlignment TextLabel::horizontalAlignment() const {
   if (alignment == "left") return TextAlignment::Left;
   if (alignment == "right") return TextAlignment::Right;
   return TextAlignment::Center;
+}
+
+int steppedTextPixelSize(float wanted) {
+  constexpr int kMinPixelSize = 6, kMaxPixelSize = 256;
+  const int size = std::clamp(static_cast<int>(std::ceil(wanted)), kMinPixelSize, kMaxPixelSize);
+  const int step = std::max(1, size / 8);
+  return std::min(kMaxPixelSize, (size + step - 1) / step * step);
 }
 
 }  // namespace cw

@@ -33,4 +33,9 @@ class TextLabel : public Component {
   TextAlignment horizontalAlignment() const;
 };
 
+/// The size, in pixels per em, a backend renders text at to show it WANTED pixels per em:
+/// rounded up to steps of about an eighth, so a pulsing label has a handful of sizes, and kept
+/// within 6..256 (bigger text is drawn scaled up; labels are never that large on screen).
+int steppedTextPixelSize(float wanted);
+
 }  // namespace cw

@@ -260,6 +260,16 @@ void Tweens::forEachOn(const SceneObject& target, Group group, Visit visit) {
   }
 }
 
+bool Tweens::loopsOn(const SceneObject& target) const {
+  const ObjectId id = target.id();
+  if (id.index >= byTarget_.size()) return false;
+  for (std::uint32_t slot = byTarget_[id.index]; slot; slot = handles_[slot].nextOnTarget) {
+    const Record& r = records_[handles_[slot].dense];
+    if (!r.dead && r.target == id && !r.paused && r.loopCount != 1) return true;
+  }
+  return false;
+}
+
 std::size_t Tweens::count() const {
   return static_cast<std::size_t>(
       std::count_if(records_.begin(), records_.end(), [](const Record& r) { return !r.dead; }));

@@ -171,6 +171,9 @@ class Tweens {
   void setSettings(TweenSettings settings) { settings_ = settings; }
   /// Tweens in the pool that have not ended: waiting, running or paused.
   std::size_t count() const;
+  /// Whether TARGET has a tween of any kind that plays more than once and is not paused (a
+  /// pulse, a wiggle, a blink: how the game shows a child what to touch).
+  bool loopsOn(const SceneObject& target) const;
 
   /// Steps every tween and animator by DT and runs the completions of the tweens that ended.
   void advance(World& world, double dt);

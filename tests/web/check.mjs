@@ -1,10 +1,12 @@
 // The web version in a real browser: serves the web build on a loopback port and plays it in the
 // system's headless chromium through playwright-core, as a child on a touch screen would. The
 // menu shows; a finger taps the privacy note's OK, which starts the sound, and then play; the
-// loading bar fills and the body shop starts; a reload brings the stored settings back ("2nd
-// Time Play"); the autoplay player plays the body shop through to its end. A screenshot of each
-// step goes into the screenshot folder. Prints the download's size and the time to the menu's
-// first frame as figures, and the steps' count as "web: N passed, N failed". scripts/test runs it.
+// loading bar fills and the body shop starts behind its test ad; a reload brings the stored
+// settings back ("2nd Time Play"); the autoplay player plays the body shop through to its end;
+// the test drive and the paint shop open from the address, and the menu on a wide screen. A
+// screenshot of each step goes into the screenshot folder. Prints the download's size, the time
+// to the menu's first frame and the draw calls a frame of each screen as figures, and the
+// steps' count as "web: N passed, N failed". scripts/test runs it.
 //
 //   node tests/web/check.mjs [build folder] [screenshot folder]
 import { createServer } from "node:http";
@@ -49,6 +51,7 @@ const browser = await chromium.launch({
 
 const lines = [];
 const problems = [];
+const drawCalls = {};
 let passed = 0;
 let failed = 0;
 function expect(condition, what) {
@@ -117,6 +120,7 @@ try {
       const sound = await audio(page);
       expect(sound.state !== "running" && sound.started === 0,
              `sound before any touch: ${sound.state}, ${sound.started} started`);
+      drawCalls.menu = await page.evaluate(() => window.Module.cwDrawCalls);
     }],
     ["a tap on the privacy note's OK starts the sound", async () => {
       await page.touchscreen.tap(680, 588);
@@ -140,8 +144,12 @@ try {
       const later = await page.screenshot({ clip: bar });
       expect(!early.equals(later), "the loading bar did not move");
       await logLine(page, "scene 2 loaded", 10000);
-      await page.waitForTimeout(2500);
+      await page.waitForTimeout(2000);
+      await shot(page, "4-body-shop-ad.png");  // the test interstitial
+      await page.touchscreen.tap(1312, 48);  // its close button
+      await page.waitForTimeout(2000);
       await shot(page, "4-body-shop.png");
+      drawCalls["body shop"] = await page.evaluate(() => window.Module.cwDrawCalls);
       const sound = await audio(page);
       expect(sound.started > before, "the play button made no sound");
       console.log(`sounds started: ${sound.started} (${Object.entries(sound.plays)
@@ -176,6 +184,30 @@ try {
                `${path}: ${lengths[path]} s told, ${durations[path]} s decoded`);
       }
       console.log(`clip lengths told and decoded alike: ${told.length}`);
+    }],
+    ["the test drive and the paint shop open from the address, the menu on a wide screen",
+     async () => {
+      for (const [name, query, what] of [["8-test-drive", "scene=10&via-menu", "test drive"],
+                                         ["9-paint", "scene=8&via-menu", "paint shop"]]) {
+        lines.length = 0;
+        await page.goto(`${address}?${query}`);
+        await logLine(page, firstFrame);
+        await page.waitForTimeout(3000);
+        await shot(page, `${name}.png`);
+        drawCalls[what] = await page.evaluate(() => window.Module.cwDrawCalls);
+      }
+      // Opened straight from the address, the test drive has no chosen car to show (it asks for
+      // car 0, on the desktop too); the stages before it choose one.
+      const noCar = problems.findIndex((text) => text.includes("sprite 'TestDriver/car0'"));
+      if (noCar >= 0) console.log(`noticed: ${problems.splice(noCar, 1)[0]}`);
+      lines.length = 0;
+      await page.setViewportSize({ width: 1600, height: 600 });
+      await page.goto(address);
+      await logLine(page, firstFrame);
+      await page.waitForTimeout(2000);
+      await shot(page, "10-wide.png");
+      console.log("draw calls a frame: " +
+                  Object.entries(drawCalls).map(([what, calls]) => `${what} ${calls}`).join(", "));
     }],
     ["a browser that plays no sound says so once and the game goes on", async () => {
       const browsers = [

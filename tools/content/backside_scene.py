@@ -27,12 +27,14 @@ OUTLINE = "#263238"
 def button(name, pos, picture, target, up, number=0, live=True, touch=None, scale=None,
            color=None, children=()):
     """A tap button object: PICTURE, a collider of TOUCH size (default the picture's) that is
-    always on, and the tap button, on or off by LIVE: the stage switches the button alone."""
+    always on, and the tap button, on or off by LIVE: the stage switches the button alone. It
+    clicks as the finger goes down, before the stage answers the tap."""
     w, h = touch or picture["size"]
     if color:
         picture = dict(picture, color=kit.vec(*color))
     return obj(name, pos, scale=scale, children=children, comps=[
-        picture, box((w, h, 0.2)), kit.tap_button(target, up, number=number, enabled=live)])
+        picture, box((w, h, 0.2)), kit.tap_button(target, up, number=number, enabled=live,
+                                              down_sound="btn_down")])
 
 
 # ---- The stage's numbers ------------------------------------------------------------------------

@@ -390,10 +390,11 @@ def loose_parts(d, front):
 
 def switched_off_button(name, pos, picture, up, number, depth=0.2):
     """A tap button the stage switches on: its collider is there from the start, so only the
-    button component waits to be enabled."""
+    button component waits to be enabled. It clicks as the finger goes down."""
     w, h = picture["size"]
     return obj(name, pos, comps=[picture, box((w, h, depth)),
-                                 kit.tap_button("Doors", up=up, number=number, enabled=False)])
+                                 kit.tap_button("Doors", up=up, number=number, enabled=False,
+                                                down_sound="btn_down")])
 
 
 def grid():

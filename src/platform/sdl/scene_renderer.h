@@ -17,8 +17,8 @@
 #include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/particle_field.h"
 #include "platform/sdl/image_cache.h"
-#include "platform/sdl/particle_field.h"
 #include "platform/sdl/text_cache.h"
 
 namespace cw {

@@ -9,17 +9,6 @@ namespace cw {
 
 namespace {
 
-constexpr int kMinPixelSize = 6;
-// Bigger text is drawn scaled up from this size; labels are never that large on screen.
-constexpr int kMaxPixelSize = 256;
-
-// Rounds up to steps of about an eighth, so a pulsing label has a handful of sizes.
-int steppedPixelSize(float wanted) {
-  const int size = std::clamp(static_cast<int>(std::ceil(wanted)), kMinPixelSize, kMaxPixelSize);
-  const int step = std::max(1, size / 8);
-  return std::min(kMaxPixelSize, (size + step - 1) / step * step);
-}
-
 int ttfAlignment(TextAlignment alignment) {
   switch (alignment) {
     case TextAlignment::Left:
@@ -67,7 +56,7 @@ bool TextCache::openFont() {
 const TextTexture* TextCache::get(const std::string& text, float pixelSize,
                                   TextAlignment alignment) {
   if (text.empty() || !openFont()) return nullptr;
-  const int size = steppedPixelSize(pixelSize);
+  const int size = steppedTextPixelSize(pixelSize);
   key_.assign(text);
   key_ += '\0';
   key_ += std::to_string(size);

@@ -1,9 +1,7 @@
-// The browser's backend: the game drawn into the page's canvas, touch and mouse read through
-// emscripten's html5 callbacks, the clock from the browser's. A first step: sprites and text
-// labels go to a 2D canvas (the SVG art drawn by the browser from Image elements, the letterbox
-// as black bars around the camera's view), and the browser's back button is the back key; sound
-// goes through WebAudio (web_audio.h). Particles, tints, scrolled textures and the test ads'
-// overlay are not there yet, which one log line says at start. Main thread only.
+// The browser's backend: the game drawn into the page's canvas with WebGL 2 (webgl_renderer.h),
+// touch and mouse read through emscripten's html5 callbacks, the clock from the browser's, the
+// browser's back button as the back key, and sound through WebAudio (web_audio.h). Main thread
+// only.
 #pragma once
 
 #include <map>
@@ -12,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/webgl_renderer.h"
 
 namespace cw {
 
@@ -27,6 +26,7 @@ class WebBackend : public Backend {
   bool nextFrame(FrameInput& frame) override;
   void attach(World& world) override;
   void present(World& world) override;
+  void particleStopped(const ParticleSystem& system) override;
   Vec2 screenSize() const override { return screen_; }
   bool openUrl(std::string_view url) override;
   bool networkReachable() override;
@@ -46,6 +46,7 @@ class WebBackend : public Backend {
   int finger(long touchId, PointerPhase phase);
 
   Log& log_;
+  std::unique_ptr<WebGLRenderer> renderer_;
   Vec2 screen_ = kDefaultScreen;
   double pixelRatio_ = 1;
   double lastTime_ = -1;

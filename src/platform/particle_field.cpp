@@ -1,4 +1,4 @@
-#include "platform/sdl/particle_field.h"
+#include "platform/particle_field.h"
 
 #include <algorithm>
 #include <cmath>

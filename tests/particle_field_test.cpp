@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/particle_field.h"
 #include "platform/particles.h"
-#include "platform/sdl/particle_field.h"
 
 namespace cw {
 namespace {
@@ -18,7 +18,7 @@ std::vector<Particle> at(const ParticleSystem& system, float elapsed, float stop
   return out;
 }
 
-TEST(SdlParticlesTest, CountsFollowBurstRateLifetimeAndStop) {
+TEST(ParticleFieldTest, CountsFollowBurstRateLifetimeAndStop) {
   ParticleSystem burstOnly;
   burstOnly.burst = 20;
   burstOnly.lifetime = 0.8f;
@@ -54,7 +54,7 @@ TEST(SdlParticlesTest, CountsFollowBurstRateLifetimeAndStop) {
   }
 }
 
-TEST(SdlParticlesTest, ParticlesMoveOutFadeAndFall) {
+TEST(ParticleFieldTest, ParticlesMoveOutFadeAndFall) {
   ParticleSystem system;
   system.burst = 50;
   system.speed = 2;
@@ -89,7 +89,7 @@ TEST(SdlParticlesTest, ParticlesMoveOutFadeAndFall) {
   }
 }
 
-TEST(SdlParticlesTest, SamePlayGivesSameParticlesAnotherPlayOthers) {
+TEST(ParticleFieldTest, SamePlayGivesSameParticlesAnotherPlayOthers) {
   ParticleSystem system;
   system.burst = 10;
   const auto first = at(system, 0.3f, -1, {}, 1);
@@ -106,7 +106,7 @@ TEST(SdlParticlesTest, SamePlayGivesSameParticlesAnotherPlayOthers) {
   EXPECT_EQ(moved, 10);
 }
 
-TEST(SdlParticlesTest, HugeSettingsAreCapped) {
+TEST(ParticleFieldTest, HugeSettingsAreCapped) {
   ParticleSystem system;
   system.burst = 1'000'000;
   system.rate = 1e6f;
