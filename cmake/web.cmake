@@ -82,22 +82,18 @@ target_link_options(carworks PRIVATE
 carworks_warnings(carworks)
 
 # ---- Sounds ---------------------------------------------------------------------------------
-# The clips are made from their recipes as in the default build, then encoded as Ogg Vorbis
-# (oggenc, from scripts/install-deps.sh --web), a tenth of the WAVs' size, and preloaded as
-# /content/sounds/NAME.ogg. The synthesiser runs here on the build machine, so the host's own
-# compiler builds it, not emscripten.
-find_program(CARWORKS_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# The clips are made from their recipes as in the default build, by the synthesiser built for
+# the host (as the packer is), then encoded as Ogg Vorbis (oggenc, from scripts/install-deps.sh
+# --web), a tenth of the WAVs' size, and preloaded as /content/sounds/NAME.ogg.
 find_program(CARWORKS_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(HOST_SOUNDGEN "${CMAKE_BINARY_DIR}/host/carworks_soundgen")
-set(SOUNDGEN_SOURCES tools/soundgen/soundgen.cpp tools/soundgen/synth.cpp)
-list(TRANSFORM SOUNDGEN_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
-add_custom_command(OUTPUT "${HOST_SOUNDGEN}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/host"
-  COMMAND "${CARWORKS_HOST_CXX}" -std=c++20 -O2 -I "${CMAKE_SOURCE_DIR}/tools" ${SOUNDGEN_SOURCES}
-    -o "${HOST_SOUNDGEN}"
-  DEPENDS ${SOUNDGEN_SOURCES} "${CMAKE_SOURCE_DIR}/tools/soundgen/synth.h"
-  COMMENT "Building the sound synthesiser for this machine"
-  VERBATIM)
+set(HOST_SOUNDGEN "${CMAKE_BINARY_DIR}/soundgen-tool/carworks_soundgen")
+ExternalProject_Add(carworks_soundgen_tool
+  SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/soundgen"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/soundgen-tool"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON  # its own build knows when the synthesiser's sources changed
+  BUILD_BYPRODUCTS "${HOST_SOUNDGEN}"
+  INSTALL_COMMAND "")
 
 file(GLOB SOUND_RECIPES CONFIGURE_DEPENDS content/sounds/recipes/*.json)
 set(WEB_SOUNDS "${CMAKE_BINARY_DIR}/sounds")
@@ -110,7 +106,7 @@ foreach(recipe IN LISTS SOUND_RECIPES)
     COMMAND "${HOST_SOUNDGEN}" --out "${CMAKE_BINARY_DIR}/wav" "${recipe}"
     COMMAND "${CARWORKS_OGGENC}" --quiet --quality 2 --output "${ogg}"
       "${CMAKE_BINARY_DIR}/wav/${sound}.wav"
-    DEPENDS "${HOST_SOUNDGEN}" "${recipe}"
+    DEPENDS carworks_soundgen_tool "${HOST_SOUNDGEN}" "${recipe}"
     COMMENT "Making sound ${sound}.ogg"
     VERBATIM)
   list(APPEND SOUND_FILES "${ogg}")
