@@ -141,8 +141,8 @@ int main() {
     return *status;
   }
   cw::BackendSetup backends;
-  backends.make = [](const cw::ProgramOptions&, cw::Log& log) -> cw::MadeBackend {
-    return cw::makeWebBackend(log, run.steps);
+  backends.make = [](const cw::ProgramOptions& options, cw::Log& log) -> cw::MadeBackend {
+    return cw::makeWebBackend(log, run.steps, options.mute);
   };
   run.program = std::make_unique<cw::Program>(std::move(options), std::move(game), backends);
   if (const auto status = run.program->start()) return *status;

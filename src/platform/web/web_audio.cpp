@@ -16,11 +16,12 @@
 // (per file too; the browser test reads them) and the lines for the game's log ("!" before an
 // error's).
 // clang-format off
-EM_JS(void, cw_web_audio_start, (int oneShotVoices), {
+EM_JS(void, cw_web_audio_start, (int oneShotVoices, int mute), {
   const audio = Module.cwAudio = {
     context: null, unlocked: false, clips: {}, lengths: {}, voices: {}, shots: [],
     started: 0, plays: {}, problems: [], startProblemTold: false,
   };
+  if (mute) return;
   const Context = window.AudioContext || window.webkitAudioContext;
   try {
     if (!Context) throw new Error("this browser has no WebAudio");
@@ -160,8 +161,8 @@ EM_JS(void, cw_web_audio_end, (), {
 
 namespace cw {
 
-WebAudio::WebAudio(Resources& resources, Log& log) : resources_(resources), log_(log) {
-  cw_web_audio_start(kOneShotVoices);
+WebAudio::WebAudio(Resources& resources, Log& log, bool mute) : resources_(resources), log_(log) {
+  cw_web_audio_start(kOneShotVoices, mute ? 1 : 0);
   std::error_code ec;
   const std::filesystem::path sounds = resources_.contentDir() / "sounds";
   for (std::filesystem::recursive_directory_iterator it(sounds, ec), end; !ec && it != end;

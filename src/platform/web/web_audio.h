@@ -8,7 +8,8 @@
 // gesture starts the sound. Until then the loops asked for (the menu's music) wait and start with
 // it, while one-shots and short clips are dropped rather than heard all at once later. When the
 // browser has no WebAudio, or will not start it, one log line says so and the game runs silent.
-// A hidden page pauses the sound. Main thread only.
+// A hidden page pauses the sound; a muted run (?mute) makes none, with the same clip lengths.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class Resources;
 
 class WebAudio {
  public:
-  WebAudio(Resources& resources, Log& log);
+  WebAudio(Resources& resources, Log& log, bool mute);
   WebAudio(const WebAudio&) = delete;
   WebAudio& operator=(const WebAudio&) = delete;
   ~WebAudio();

@@ -88,10 +88,11 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* backend) {
 
 }  // namespace
 
-WebBackend::WebBackend(Log& log, int steps)
+WebBackend::WebBackend(Log& log, int steps, bool mute)
     : log_(log),
       renderer_(std::make_unique<WebGLRenderer>(log)),
-      stepsPerFrame_(std::max(steps, 1)) {
+      stepsPerFrame_(std::max(steps, 1)),
+      mute_(mute) {
   double fit[3];
   cw_web_fit_canvas(fit);
   screen_ = {static_cast<float>(fit[0]), static_cast<float>(fit[1])};
@@ -171,7 +172,7 @@ bool WebBackend::nextFrame(FrameInput& frame) {
 
 void WebBackend::attach(World& world) {
   renderer_->attach(world.resources());
-  audio_ = std::make_unique<WebAudio>(world.resources(), log_);
+  audio_ = std::make_unique<WebAudio>(world.resources(), log_, mute_);
 }
 
 void WebBackend::present(World& world) {
@@ -217,8 +218,8 @@ bool WebBackend::networkReachable() {
   return cw_web_online() != 0;
 }
 
-std::unique_ptr<Backend> makeWebBackend(Log& log, int steps) {
-  return std::make_unique<WebBackend>(log, steps);
+std::unique_ptr<Backend> makeWebBackend(Log& log, int steps, bool mute) {
+  return std::make_unique<WebBackend>(log, steps, mute);
 }
 
 }  // namespace cw

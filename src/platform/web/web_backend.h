@@ -19,8 +19,8 @@ class Log;
 class WebBackend : public Backend {
  public:
   /// STEPS fixed 1/60 s frames per browser frame, only the last of them drawn (the autoplay
-  /// player's quick run); 1 follows the browser's own clock.
-  WebBackend(Log& log, int steps);
+  /// player's quick run); 1 follows the browser's own clock. MUTE makes no sound.
+  WebBackend(Log& log, int steps, bool mute);
   ~WebBackend() override;
 
   bool nextFrame(FrameInput& frame) override;
@@ -52,6 +52,7 @@ class WebBackend : public Backend {
   double lastTime_ = -1;
   int stepsPerFrame_;
   int step_ = 0;  // of the browser frame's steps, the one running
+  bool mute_;
   bool running_ = true;
   bool mouseDown_ = false;
   Vec2 mousePosition_;
@@ -60,7 +61,8 @@ class WebBackend : public Backend {
   std::unique_ptr<WebAudio> audio_;  // once the world, with its resources, is there
 };
 
-/// The backend of a browser run (Program's BackendSetup::make), STEPS game frames a browser frame.
-std::unique_ptr<Backend> makeWebBackend(Log& log, int steps);
+/// The backend of a browser run (Program's BackendSetup::make), STEPS game frames a browser
+/// frame.
+std::unique_ptr<Backend> makeWebBackend(Log& log, int steps, bool mute);
 
 }  // namespace cw
