@@ -1,8 +1,9 @@
 # The browser build: the engine, the game and the web backend compiled with emscripten into
 # carworks.js and carworks.wasm, the content preloaded as carworks.data with the SVG art
-# replaced by PNG atlases (made by tools/atlas, built for this machine on the way) and without
-# the font (the browser draws texts with its own), and the page's own shell (web/index.html)
-# copied beside them. No tests, benchmarks or made sounds here: those run in the default build.
+# replaced by PNG atlases (made by tools/atlas, built for this machine on the way), the sounds
+# encoded as Ogg Vorbis and without the font (the browser draws texts with its own), and the
+# page's own shell (web/index.html) copied beside them. No tests or benchmarks here: those run
+# in the default build.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -79,6 +80,42 @@ target_link_options(carworks PRIVATE
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:-s ENVIRONMENT=web")
 carworks_warnings(carworks)
+
+# ---- Sounds ---------------------------------------------------------------------------------
+# The clips are made from their recipes as in the default build, by the synthesiser built for
+# the host (as the packer is), then encoded as Ogg Vorbis (oggenc, from scripts/install-deps.sh
+# --web), a tenth of the WAVs' size, and preloaded as /content/sounds/NAME.ogg.
+find_program(CARWORKS_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(HOST_SOUNDGEN "${CMAKE_BINARY_DIR}/soundgen-tool/carworks_soundgen")
+ExternalProject_Add(carworks_soundgen_tool
+  SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/soundgen"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/soundgen-tool"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON  # its own build knows when the synthesiser's sources changed
+  BUILD_BYPRODUCTS "${HOST_SOUNDGEN}"
+  INSTALL_COMMAND "")
+
+file(GLOB SOUND_RECIPES CONFIGURE_DEPENDS content/sounds/recipes/*.json)
+set(WEB_SOUNDS "${CMAKE_BINARY_DIR}/sounds")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/wav" "${WEB_SOUNDS}")
+set(SOUND_FILES "")
+foreach(recipe IN LISTS SOUND_RECIPES)
+  get_filename_component(sound "${recipe}" NAME_WLE)
+  set(ogg "${WEB_SOUNDS}/${sound}.ogg")
+  add_custom_command(OUTPUT "${ogg}"
+    COMMAND "${HOST_SOUNDGEN}" --out "${CMAKE_BINARY_DIR}/wav" "${recipe}"
+    COMMAND "${CARWORKS_OGGENC}" --quiet --quality 2 --output "${ogg}"
+      "${CMAKE_BINARY_DIR}/wav/${sound}.wav"
+    DEPENDS carworks_soundgen_tool "${HOST_SOUNDGEN}" "${recipe}"
+    COMMENT "Making sound ${sound}.ogg"
+    VERBATIM)
+  list(APPEND SOUND_FILES "${ogg}")
+endforeach()
+add_custom_target(carworks_sounds DEPENDS ${SOUND_FILES})
+add_dependencies(carworks carworks_sounds)
+target_link_options(carworks PRIVATE "SHELL:--preload-file ${WEB_SOUNDS}@/content/sounds")
+# The data package is written at link time: a remade clip links the program again.
+set_property(TARGET carworks APPEND PROPERTY LINK_DEPENDS ${SOUND_FILES})
 
 add_custom_target(carworks_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"

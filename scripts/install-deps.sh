@@ -4,7 +4,8 @@
 # allocation check, with the standard library only; clang-format checks the formatting).
 # With --fuzz, also clang and its runtime with libFuzzer (scripts/fuzz); with --web, Debian's
 # emscripten (with the nodejs modules it runs on, acorn among them, found through
-# NODE_PATH=/usr/share/nodejs, which the web preset sets) and chromium for the browser check.
+# NODE_PATH=/usr/share/nodejs, which the web preset sets), vorbis-tools to encode its sounds and
+# chromium for the browser test.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
   python3 clang-format
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
-[ "${1:-}" = "--web" ] && packages+=(emscripten node-acorn chromium)
+[ "${1:-}" = "--web" ] && packages+=(emscripten node-acorn vorbis-tools chromium)
 
 missing=()
 for p in "${packages[@]}"; do

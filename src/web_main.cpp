@@ -1,11 +1,15 @@
 // carworks in a browser: the game's program for the web build. The page's query string gives
-// the options (?autoplay, ?seed=3), the content comes from the preloaded data package under
+// the options (?autoplay, ?seed=3), and ?steps=N runs N fixed 1/60 s steps of the game per
+// browser frame, drawing the last (so the autoplay player gets through a stage quickly in a
+// test); the content comes from the preloaded data package under
 // /content, and the browser calls one frame of the program runner per animation frame. The
 // stored settings live in the page's localStorage under "carworks-settings": copied into the
 // settings file before the run starts, and copied back whenever the game rewrote it; a full or
 // blocked storage logs one line and the game goes on with this run's values.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +47,8 @@ EM_JS(char*, cw_web_store_settings, (const char* text), {
 namespace {
 
 constexpr const char* kSettingsFile = "/settings/settings.json";
+// One second of the game per browser frame at most: a few milliseconds of work.
+constexpr int kMostSteps = 60;
 
 std::string taken(char* text) {
   if (!text) return {};
@@ -56,8 +62,9 @@ std::string fileText(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The run's command line from the query string: "autoplay&seed=3" is --autoplay --seed 3.
-std::vector<std::string> arguments() {
+// The run's command line from the query string: "autoplay&seed=3" is --autoplay --seed 3; the
+// page's own "steps=N" goes to STEPS.
+std::vector<std::string> arguments(int& steps) {
   std::vector<std::string> args{"carworks", "--content", "/content", "--settings", kSettingsFile};
   const std::string query = taken(cw_web_query());
   std::size_t at = 0;
@@ -67,6 +74,10 @@ std::vector<std::string> arguments() {
     const std::string part = query.substr(at, end - at);
     at = end + 1;
     if (part.empty()) continue;
+    if (part.starts_with("steps=")) {
+      steps = std::clamp(std::atoi(part.c_str() + 6), 1, kMostSteps);
+      continue;
+    }
     const std::size_t equals = part.find('=');
     args.push_back("--" + part.substr(0, equals));
     if (equals != std::string::npos) args.push_back(part.substr(equals + 1));
@@ -76,6 +87,7 @@ std::vector<std::string> arguments() {
 
 struct WebRun {
   std::unique_ptr<cw::Program> program;
+  int steps = 1;
   std::string storedSettings;
   bool storeFailureLogged = false;
 };
@@ -95,7 +107,9 @@ void keepSettings() {
 }
 
 void frame() {
-  const bool more = run.program->runFrame();
+  bool more = true;
+  for (int step = 0; step < run.steps && more; ++step)
+    more = run.program->runFrame();
   keepSettings();
   if (!more) {
     emscripten_cancel_main_loop();
@@ -116,7 +130,7 @@ int main() {
     run.storedSettings = stored;
   }
 
-  const std::vector<std::string> args = arguments();
+  const std::vector<std::string> args = arguments(run.steps);
   std::vector<const char*> argv;
   for (const std::string& arg : args)
     argv.push_back(arg.c_str());
@@ -127,8 +141,8 @@ int main() {
     return *status;
   }
   cw::BackendSetup backends;
-  backends.make = [](const cw::ProgramOptions&, cw::Log& log) -> cw::MadeBackend {
-    return cw::makeWebBackend(log);
+  backends.make = [](const cw::ProgramOptions& options, cw::Log& log) -> cw::MadeBackend {
+    return cw::makeWebBackend(log, run.steps, options.mute);
   };
   run.program = std::make_unique<cw::Program>(std::move(options), std::move(game), backends);
   if (const auto status = run.program->start()) return *status;

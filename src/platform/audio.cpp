@@ -1,5 +1,10 @@
 #include "platform/audio.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/world.h"
 
 namespace cw {
@@ -52,6 +57,64 @@ void AudioSource::playOneShot(const AudioClip& effect, float volumeScale) {
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
   return loop || world().time().realTime - startTime_ < length_;
+}
+
+namespace {
+
+std::uint64_t littleEndian(const std::string& bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// A RIFF file's chunks in turn: the format's byte rate and the sample data's size.
+float wavSeconds(const std::string& bytes) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    return 0;
+  std::uint64_t byteRate = 0;
+  // 64 bits, so a broken chunk size cannot wrap the walk round to the start.
+  for (std::uint64_t at = 12; at + 8 <= bytes.size();) {
+    const auto chunk = static_cast<std::size_t>(at);
+    const std::uint64_t size = littleEndian(bytes, chunk + 4, 4);
+    if (bytes.compare(chunk, 4, "fmt ") == 0 && size >= 12 && at + 20 <= bytes.size())
+      byteRate = littleEndian(bytes, chunk + 16, 4);
+    if (bytes.compare(chunk, 4, "data") == 0)
+      return byteRate ? static_cast<float>(static_cast<double>(size) / byteRate) : 0;
+    at += 8 + size + (size & 1);  // chunks are padded to an even size
+  }
+  return 0;
+}
+
+// An Ogg Vorbis stream's first page holds the identification header with the sample rate; the
+// granule position of its last finished page is the count of samples the stream plays.
+float oggVorbisSeconds(const std::string& bytes) {
+  constexpr std::size_t kPageHeader = 27;
+  if (bytes.size() < kPageHeader || bytes.compare(0, 4, "OggS") != 0) return 0;
+  const std::size_t packet = kPageHeader + static_cast<unsigned char>(bytes[26]);
+  if (packet + 16 > bytes.size() || bytes[packet] != 1 ||
+      bytes.compare(packet + 1, 6, "vorbis") != 0)
+    return 0;
+  const std::uint64_t rate = littleEndian(bytes, packet + 12, 4);
+  const std::uint64_t serial = littleEndian(bytes, 14, 4);
+  if (rate == 0) return 0;
+  constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};  // a page that ends no packet
+  for (std::size_t at = bytes.size() - kPageHeader + 1; at-- > 0;) {
+    if (bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0) continue;
+    if (littleEndian(bytes, at + 14, 4) != serial) continue;
+    const std::uint64_t granule = littleEndian(bytes, at + 6, 8);
+    if (granule != kNoGranule) return static_cast<float>(static_cast<double>(granule) / rate);
+  }
+  return 0;
+}
+
+}  // namespace
+
+float soundFileSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const float seconds = std::max(wavSeconds(bytes), oggVorbisSeconds(bytes));
+  return seconds > 0 ? seconds : 1.0f;
 }
 
 }  // namespace cw

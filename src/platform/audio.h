@@ -1,9 +1,10 @@
 // An audio source: one clip that plays from its start, loops or not, plus one-shots that
 // overlap. The backend makes the sound; the source keeps whether it is playing, so the game can
-// ask without a device.
+// ask without a device, timed by the clip's length, which every backend reads from the file.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/component.h"
 
@@ -35,5 +36,9 @@ class AudioSource : public Component {
   double startTime_ = 0;
   float length_ = 0;
 };
+
+/// The length in seconds of the clip in FILE, a PCM WAV or an Ogg Vorbis file, read from its
+/// headers without decoding it; 1 when the file is missing or neither.
+float soundFileSeconds(const std::filesystem::path& file);
 
 }  // namespace cw

@@ -1,9 +1,9 @@
 #include "platform/headless/headless_backend.h"
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/particles.h"
@@ -74,20 +74,8 @@ void HeadlessBackend::playOneShot(const AudioClip& clip, float) {
 }
 
 float HeadlessBackend::clipLength(const AudioClip& clip) {
-  // The length of a PCM WAV file from its header; anything else counts as one second.
   if (!world_) return 1.0f;
-  const std::filesystem::path file = world_->resources().soundFile(clip.name);
-  if (file.extension() != ".wav") return 1.0f;
-  std::ifstream in(file, std::ios::binary);
-  char header[44];
-  if (!in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
-      std::memcmp(header + 8, "WAVE", 4) != 0) {
-    return 1.0f;
-  }
-  std::uint32_t byteRate = 0, dataSize = 0;
-  std::memcpy(&byteRate, header + 28, 4);
-  std::memcpy(&dataSize, header + 40, 4);
-  return byteRate ? static_cast<float>(dataSize) / static_cast<float>(byteRate) : 1.0f;
+  return soundFileSeconds(world_->resources().soundFile(clip.name));
 }
 
 // As the desktop backend does, a clip with no file is one error line (the first time).

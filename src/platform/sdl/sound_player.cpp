@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -17,18 +18,6 @@ constexpr int kOneShotGroup = 1;
 
 int mixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
-}
-
-float wavSeconds(const std::string& file) {
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return 1;
-  SDL_FreeWAV(buffer);
-  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  return frameBytes > 0 && spec.freq > 0
-             ? static_cast<float>(length) / static_cast<float>(frameBytes * spec.freq)
-             : 1.0f;
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ SoundPlayer::Clip& SoundPlayer::clip(const std::string& name) {
   const std::filesystem::path file = resources_.soundFile(name);  // logs a missing clip
   if (file.empty()) return c;
   if (!open_) {
-    if (file.extension() == ".wav") c.seconds = wavSeconds(file.string());
+    c.seconds = soundFileSeconds(file);
     return c;
   }
   c.chunk = Mix_LoadWAV(file.string().c_str());

@@ -88,7 +88,11 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* backend) {
 
 }  // namespace
 
-WebBackend::WebBackend(Log& log) : log_(log), renderer_(std::make_unique<WebGLRenderer>(log)) {
+WebBackend::WebBackend(Log& log, int steps, bool mute)
+    : log_(log),
+      renderer_(std::make_unique<WebGLRenderer>(log)),
+      stepsPerFrame_(std::max(steps, 1)),
+      mute_(mute) {
   double fit[3];
   cw_web_fit_canvas(fit);
   screen_ = {static_cast<float>(fit[0]), static_cast<float>(fit[1])};
@@ -102,7 +106,7 @@ WebBackend::WebBackend(Log& log) : log_(log), renderer_(std::make_unique<WebGLRe
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
   cw_web_watch_back();
-  log_.info("web: drawn with WebGL 2; not done yet: sound");
+  log_.info("web: drawn with WebGL 2, sound through WebAudio");
 }
 
 WebBackend::~WebBackend() {
@@ -146,8 +150,11 @@ bool WebBackend::nextFrame(FrameInput& frame) {
   if (!running_) return false;
   const double now = emscripten_get_now() / 1000.0;
   // A tab in the background gets no frames: the first frame back is one long step at most.
-  const double dt = lastTime_ < 0 ? 1.0 / 60.0 : std::min(now - lastTime_, 0.1);
+  double dt = lastTime_ < 0 ? 1.0 / 60.0 : std::min(now - lastTime_, 0.1);
   lastTime_ = now;
+  if (stepsPerFrame_ > 1) dt = 1.0 / 60.0;
+  step_ = (step_ + 1) % stepsPerFrame_;
+  if (audio_) audio_->reportProblems();
   frame.dt = dt;
   frame.realDt = dt;
   frame.pointer.swap(pending_);
@@ -165,14 +172,32 @@ bool WebBackend::nextFrame(FrameInput& frame) {
 
 void WebBackend::attach(World& world) {
   renderer_->attach(world.resources());
+  audio_ = std::make_unique<WebAudio>(world.resources(), log_, mute_);
 }
 
 void WebBackend::present(World& world) {
+  if (step_ != 0) return;  // a quick run draws its browser frame's last step only
   renderer_->draw(world, screen_);
 }
 
 void WebBackend::particleStopped(const ParticleSystem& system) {
   renderer_->particleStopped(system);
+}
+
+void WebBackend::playVoice(std::uint32_t voice, const AudioClip& clip, bool loop, float volume) {
+  if (audio_) audio_->playVoice(voice, clip, loop, volume);
+}
+
+void WebBackend::stopVoice(std::uint32_t voice) {
+  if (audio_) audio_->stopVoice(voice);
+}
+
+void WebBackend::playOneShot(const AudioClip& clip, float volume) {
+  if (audio_) audio_->playOneShot(clip, volume);
+}
+
+float WebBackend::clipLength(const AudioClip& clip) {
+  return audio_ ? audio_->clipLength(clip) : 1.0f;
 }
 
 bool WebBackend::openUrl(std::string_view url) {
@@ -193,8 +218,8 @@ bool WebBackend::networkReachable() {
   return cw_web_online() != 0;
 }
 
-std::unique_ptr<Backend> makeWebBackend(Log& log) {
-  return std::make_unique<WebBackend>(log);
+std::unique_ptr<Backend> makeWebBackend(Log& log, int steps, bool mute) {
+  return std::make_unique<WebBackend>(log, steps, mute);
 }
 
 }  // namespace cw
