@@ -33,12 +33,13 @@ def sprite(image, size, order, pivot=None, color=None):
 
 # ---- Backdrops: wall tiles and pale pieces, no outlines, drawn behind everything ---------------
 #
-# Six wall tiles (6.8 wide) run from x -20.4 to 20.4 under the three views; the pieces on them
+# Six wall tiles (6.8 wide) run from x -20.4 to 20.4 under the three views, and one more at each
+# end for a wide screen's bars (wall0, wall7); the pieces on them
 # tell the areas apart: gantry columns and the jig under the lower body (belt), the cutting
 # station's frame and trough (cutting), the conveyor, the items' lift and the hammer's shelf
 # (frame bench). (name, image, centre x, centre y, width, height)
 BACKDROP = [
-    *[("wall%d" % (i + 1), "wall", -17.0 + 6.8 * i, 0, 6.8, 7.68) for i in range(6)],
+    *[("wall%d" % (i + 1), "wall", -17.0 + 6.8 * i, 0, 6.8, 7.68) for i in range(-1, 7)],
     ("bg_column1", "column", -20.13, 0.645, 0.38, 6.39),
     ("bg_column2", "column", -7.07, 0.645, 0.38, 6.39),
     ("bg_pipes", "pipes", -18.85, 0.44, 1.9, 4.4),
@@ -61,7 +62,8 @@ BACKDROP = [
 
 def backdrop():
     return [obj(name, (x, y, 10),
-                comps=[sprite("bg/" + image, (w, h), -20 if image == "wall" else -19)])
+                comps=[kit.backdrop(ART + "bg/wall", (w, h), -20) if image == "wall"
+                       else sprite("bg/" + image, (w, h), -19)])
             for name, image, x, y, w, h in BACKDROP]
 
 

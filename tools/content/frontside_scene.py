@@ -518,7 +518,7 @@ def shared():
         "FrontSide", openBonnent="openbonnet", closeBonnet="closebonnet",
         engineColliders="popup/engineColliders")])
     sounds = kit.sound_manager({"sparkSound": "spark", "wrenchSound": "wrench"})
-    backdrop = obj("backdrop", (0, 0, 10), comps=[sprite("bg/wall", (13.6, 7.68), -20)])
+    backdrop = obj("backdrop", (0, 0, 10), comps=[kit.backdrop(ART + "bg/wall", (13.6, 7.68), -20)])
     return [camera, controller, sounds, backdrop]
 
 

@@ -4,9 +4,10 @@ The camera scrolls two view widths along the road and jumps back, over and over,
 the child needs while driving rides with it: a holder at camera-local z 10 carries the car
 ("empty" with "car", "tire1", "tire2"), the progress "bar", the steering "circle" with its knob
 "controller", and "next", parked 11.5 units right of the camera, beyond any letterbox bar.
-The road is one seamless picture laid three times, x -6.8 .. 34; the third copy has the traffic
-light on green, so the jump back is not seen. Eight hurdles stand in pairs, lane after lane, in
-world x 7.5 .. 19.5, which the view never shows at a jump. The pictures are hand-drawn SVGs under
+The road is one seamless picture laid three times, x -6.8 .. 34, and once more at each end for a
+wide screen's bars (road0, road4); the third copy has the traffic light on green, so the jump
+back is not seen. Eight hurdles stand in pairs, lane after lane, in world x 7.5 .. 19.5, which
+the view never shows at a jump. The pictures are hand-drawn SVGs under
 content/sprites/TestDriver.
 """
 
@@ -67,7 +68,7 @@ def hud():
 
 def road():
     tiles = [kit.obj("road%d" % (i + 1), (i * VIEW_W, 0, 5), comps=[
-        sprite("road", (VIEW_W, 7.68), 0)]) for i in range(3)]
+        kit.backdrop(ART + "road", (VIEW_W, 7.68), 0)]) for i in range(-1, 4)]
     light = [kit.obj("trafficlight", TRAFFIC_LIGHT, comps=[sprite("trafficlight", (1, 4), 3)])]
     light += [kit.obj(name, (TRAFFIC_LIGHT[0], y, 1), comps=[
         sprite(picture, (0.6, 0.6), 4, color=[1, 1, 1, alpha])]) for name, picture, y, alpha in LAMPS]
