@@ -400,7 +400,7 @@ def paint_backdrop():
             kit.backdrop("PaintScene/bg/floor", (6.8, 3.2), -18)]))
     for v, x in enumerate(VIEW_XS):
         objects.append(kit.obj("booth%d" % (v + 1), (x, 1.25, 10), comps=[
-            kit.sprite("PaintScene/bg/booth", (13, 5.2), -19)]))
+            dict(kit.sprite("PaintScene/bg/booth", (13, 5.2), -19), bleed=True)]))
     return objects
 
 

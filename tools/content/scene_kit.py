@@ -302,6 +302,7 @@ def backdrop(image, size, order):
     return c
 
 
+MARGINS_NOTE = "<!-- margins for wider and taller screens: the edges' colours carried out -->"
 TOLERANCE = 3   # of 255 per channel: how far a margin's gradient may stray from the edge
 RGBA32 = 376840196  # SDL_PIXELFORMAT_ABGR8888: bytes r, g, b, a in memory on this machine
 
@@ -369,13 +370,15 @@ def gradient(name, colours, vertical):
 
 def add_margins(picture):
     """Gives content/sprites/PICTURE.svg its margins from BACKDROP_MARGINS (in units), unless it
-    has them already (its viewBox does not start at 0 0)."""
+    has them already (it carries MARGINS_NOTE)."""
     left, right, top, bottom = (round(m * PX_PER_UNIT) for m in BACKDROP_MARGINS[picture])
     path = os.path.join(SPRITE_DIR, picture + ".svg")
     text = open(path).read()
+    if MARGINS_NOTE in text:
+        return
     box = re.search(r'viewBox="0 0 ([\d.]+) ([\d.]+)"', text)
     if not box:
-        return
+        sys.exit("%s: a backdrop's viewBox must start at 0 0" % path)
     width, height = int(float(box.group(1))), int(float(box.group(2)))
     pixels = render(path, width, height)
     # Two pixels in from each edge, past the edge's antialiasing.
@@ -411,8 +414,7 @@ def add_margins(picture):
     svg = re.sub(r'width="[\d.]+"', 'width="%d"' % new_w, svg, count=1)
     svg = re.sub(r'height="[\d.]+"', 'height="%d"' % new_h, svg, count=1)
     svg = svg.replace(box.group(0), 'viewBox="%d %d %d %d"' % (-left, -top, new_w, new_h))
-    margins = ("\n<!-- margins for wider and taller screens: the edges' colours carried out -->\n"
-               "<defs>" + "".join(defs) + "</defs>\n" + "\n".join(shapes) + "\n")
+    margins = ("\n" + MARGINS_NOTE + "\n<defs>" + "".join(defs) + "</defs>\n" + "\n".join(shapes) + "\n")
     text = text[:head.start()] + svg + margins + text[head.end():]
     with open(path, "w") as out:
         out.write(text)

@@ -66,19 +66,32 @@ def hud():
     return kit.obj("hud", (0, 0, 10), children=[car] + bar + [steering, nxt])
 
 
+def on_road(name, size, order, **more):
+    """A picture standing on the road: it scrolls by with it, so a wide screen's bars show it
+    too, rather than cut at the view's edge."""
+    return dict(sprite(name, size, order, **more), bleed=True)
+
+
 def road():
     tiles = [kit.obj("road%d" % (i + 1), (i * VIEW_W, 0, 5), comps=[
         kit.backdrop(ART + "road", (VIEW_W, 7.68), 0)]) for i in range(-1, 4)]
-    light = [kit.obj("trafficlight", TRAFFIC_LIGHT, comps=[sprite("trafficlight", (1, 4), 3)])]
+    light = [kit.obj("trafficlight", TRAFFIC_LIGHT, comps=[on_road("trafficlight", (1, 4), 3)])]
     light += [kit.obj(name, (TRAFFIC_LIGHT[0], y, 1), comps=[
-        sprite(picture, (0.6, 0.6), 4, color=[1, 1, 1, alpha])]) for name, picture, y, alpha in LAMPS]
+        on_road(picture, (0.6, 0.6), 4, color=[1, 1, 1, alpha])]) for name, picture, y, alpha in LAMPS]
     light.append(kit.obj("trafficlight_copy", (TRAFFIC_LIGHT[0] + 2 * VIEW_W,) + TRAFFIC_LIGHT[1:],
-                         comps=[sprite("trafficlight_go", (1, 4), 3)]))
+                         comps=[on_road("trafficlight_go", (1, 4), 3)]))
     hurdles = [kit.obj("hurdle%d" % (i + 1), (x, LANE_Y[lane], 1), tag="hurdles", comps=[
-        sprite("hurdle", (0.8, 0.9), 5),
+        on_road("hurdle", (0.8, 0.9), 5),
         dict(kit.box((0.6, 0.4, 1), trigger=True), is2D=True),
         kit.comp("testDrive_col", enabled=False)]) for i, (x, lane) in enumerate(HURDLES)]
-    return tiles + light + hurdles
+    # The hurdles a bar shows just before the jump back, drawn where the same bar shows them
+    # just after it, so none comes or goes there: pictures only, never met by the car.
+    loop = 2 * VIEW_W
+    seen = [(x + loop, lane) for x, lane in HURDLES if x < VIEW_W / 2 + kit.BLEED_SIDE]
+    seen += [(x - loop, lane) for x, lane in HURDLES if x > loop - VIEW_W / 2 - kit.BLEED_SIDE]
+    copies = [kit.obj("hurdle_copy%d" % (i + 1), (x, LANE_Y[lane], 1), comps=[
+        on_road("hurdle", (0.8, 0.9), 5)]) for i, (x, lane) in enumerate(seen)]
+    return tiles + light + hurdles + copies
 
 
 def main():
