@@ -335,15 +335,15 @@ def render(path, width, height):
 
 
 def stops(colours):
-    """Gradient stops (offset, colour) that follow COLOURS, a line of pixels, within TOLERANCE:
-    each straight run between two stops stays that close to every pixel it passes."""
+    """Indices of the pixels of COLOURS, a line of pixels, where a straight run of colour starts
+    or ends, so that each run stays within TOLERANCE of every pixel it passes."""
     n = len(colours)
-    found, start = [(0.0, colours[0])], 0
+    found, start = [0], 0
     while start < n - 1:
         end = start + 1
         while end + 1 < n and fits(colours, start, end + 1):
             end += 1
-        found.append((end / (n - 1), colours[end]))
+        found.append(end)
         start = end
     return found
 
@@ -359,13 +359,6 @@ def fits(colours, start, end):
 
 def hex_of(colour):
     return "#%02x%02x%02x" % colour
-
-
-def gradient(name, colours, vertical):
-    end = 'x2="0%" y2="100%"' if vertical else 'x2="100%" y2="0%"'
-    body = "".join('<stop offset="%.4g" stop-color="%s"/>' % (offset, hex_of(c))
-                   for offset, c in stops(colours))
-    return '<linearGradient id="%s" x1="0%%" y1="0%%" %s>%s</linearGradient>' % (name, end, body)
 
 
 def add_margins(picture):
@@ -389,10 +382,27 @@ def add_margins(picture):
     defs, shapes = [], []
 
     def band(name, x, y, w, h, vertical):
-        if w > 0 and h > 0:
-            defs.append(gradient("bleed_" + name, edges[name], vertical))
-            shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="url(#bleed_%s)"/>'
-                          % (x, y, w, h, name))
+        """The margin along one edge: a strip per run of the edge's colours, flat or a ramp (the
+        reader's gradients have few steps, so one gradient over the whole edge would blur its
+        sharp changes)."""
+        if w <= 0 or h <= 0:
+            return
+        line = edges[name]
+        at = stops(line)
+        for k, (a, b) in enumerate(zip(at, at[1:])):
+            last = k == len(at) - 2
+            start, length = a, (b + 1 if last else b) - a
+            rect = (x, y + start, w, length) if vertical else (x + start, y, length, h)
+            fill = hex_of(line[a])
+            if line[a] != line[b] and length > 1:
+                ramp = "bleed_%s%d" % (name, k)
+                end = 'x2="0%" y2="100%"' if vertical else 'x2="100%" y2="0%"'
+                defs.append('<linearGradient id="%s" x1="0%%" y1="0%%" %s><stop offset="0" '
+                            'stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+                            % (ramp, end, hex_of(line[a]), hex_of(line[b])))
+                fill = "url(#%s)" % ramp
+            shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                          % (rect + (fill,)))
 
     def corner(colour, x, y, w, h):
         if w > 0 and h > 0:
