@@ -2,7 +2,8 @@
 scene from plain Python tables with these helpers and writes content/scenes/sceneN.json (and any
 pictures it draws) with them. The kit knows the scene-file format and the conventions every stage
 shares; a stage's generator keeps only what is its own (positions, pictures, its controller's
-fields). Only the standard library is used.
+fields). Only the standard library is used, with SDL_image's library through ctypes to sample the
+backdrops' edges.
 
     import scene_kit as kit
 
@@ -37,6 +38,10 @@ sprite(image, ...) = kit.sprite("CarAssembling/" + image, ...). What the helpers
 - camera(pos, children): "Main Camera" with the game's view (13.6 x 7.68 units); feedback_effects()
   are the stage feedback "hit1" .. "hit4", "task" and "endtask" (with its sound) as children of the
   camera, so they show wherever the camera goes.
+- backdrop(image, size, order): a backdrop picture for screens of another shape: drawn with the
+  margins BACKDROP_MARGINS gives it and marked to bleed into the letterbox bars; write_pictures
+  adds those margins to the picture. Scenery that runs past the view's edge is a sprite with
+  "bleed": True.
 - sound_manager(clips): the one SoundManager of a stage with its effect and loop sources.
 - button(...) and next_button(...): a picture that is a tap button (its collider as big as the
   picture); tap_button(...) alone is the component, for a button whose collider differs.
