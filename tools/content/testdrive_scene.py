@@ -3,7 +3,8 @@
 The camera scrolls two view widths along the road and jumps back, over and over, so everything
 the child needs while driving rides with it: a holder at camera-local z 10 carries the car
 ("empty" with "car", "tire1", "tire2"), the progress "bar", the steering "circle" with its knob
-"controller", and "next", parked 11.5 units right of the camera, beyond any letterbox bar.
+"controller", the "sun", and "next", parked 11.5 units right of the camera, beyond any
+letterbox bar.
 The road is one seamless picture laid three times, x -6.8 .. 34, and once more at each end for a
 wide screen's bars (road0, road4); the third copy has the traffic light on green, so the jump
 back is not seen. Eight hurdles stand in pairs, lane after lane, in world x 7.5 .. 19.5, which
@@ -63,7 +64,10 @@ def hud():
     ])
     nxt = kit.next_button("TestDriver", (11.5, -1.5, 0),
                           kit.sprite("CarAssembling/ui/next", (1.4, 1.4), 25))
-    return kit.obj("hud", (0, 0, 10), children=[car] + bar + [steering, nxt])
+    # The sun stays in the sky while the road goes by (were it in the road's picture, laid every
+    # view width, a wide screen would show two).
+    sun = kit.obj("sun", (4.4, 2.64, 0), comps=[sprite("sun", (1.16, 1.16), 1)])
+    return kit.obj("hud", (0, 0, 10), children=[car] + bar + [steering, nxt, sun])
 
 
 def on_road(name, size, order, **more):
