@@ -25,7 +25,7 @@ import tempfile
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-THUMB_H = 282                        # 768 scaled by about 0.37; as wide as the screen's shape
+THUMB_W, THUMB_H = 500, 282          # 1360x768 scaled by about 0.37, three to a row
 MARGIN = 12
 LABEL_W = 44
 BACKGROUND = (7, 59, 76)             # navy
@@ -187,7 +187,8 @@ def main():
     shape = re.fullmatch(r"(\d+)x(\d+)", opts.screen)
     if not shape or not all(int(v) for v in shape.groups()):
         sys.exit("--screen: WxH in pixels, not " + opts.screen)
-    thumb_w = round(THUMB_H * int(shape.group(1)) / int(shape.group(2)))
+    # A screen of another shape keeps the height and its own width over height.
+    thumb_w = round(THUMB_W * int(shape.group(1)) / int(shape.group(2)) * 768 / 1360)
     folder = None if opts.frames else tempfile.mkdtemp(prefix="contact-sheet-")
     try:
         scenes = frames_by_scene(opts.frames or play(opts.game, folder, opts.screen))
