@@ -137,6 +137,13 @@ def lower_part(k):
 CARRIAGE_Y = 2.03
 
 
+def rail_end(name, x, height):
+    """The stop at a rail's inner end, X along the rail: the rails of the belt area end in the 0.2
+    between its view and the cutting station's (x -6.8 .. -6.6), so a wide screen shows their
+    stops instead of rails cut off; the frame bench's starts there too."""
+    return obj(name, (x, 0, 0), comps=[dict(sprite("arm/rail_end", (0.2, height), 6), bleed=True)])
+
+
 def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_y, magnet_box,
               rail_x, active, outward):
     magnet = obj(magnet_name, (0, magnet_y, 0), comps=[
@@ -155,7 +162,8 @@ def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_
                                 / (13.8 + BAR_REACH), 0.5)), bleed=True)
     if outward < 0:
         rail_picture["flipX"] = True
-    rail = obj(root + "_rail", (rail_x, 2.9, 0.2), comps=[rail_picture])
+    rail = obj(root + "_rail", (rail_x, 2.9, 0.2), comps=[rail_picture],
+               children=[rail_end(root + "_rail_end", -outward * 7.0, 0.4)])
     return obj(root, children=[rail, hook], active=active)
 
 
@@ -240,7 +248,9 @@ def area_belt():
                   -1.4, ((0.6, 0.4, 3),), -13.7, True, -1),
         arrow_panel("controller1", (-12.175, -3.1, 1), True, True),
         obj("cabin_rail", (-13.6 - BAR_REACH / 2, 3.8, 0.2), comps=[
-            dict(sprite("arm/cabin_rail", (13.6 + BAR_REACH, 0.12), 6), bleed=True)]),
+            dict(sprite("arm/cabin_rail", (13.6 + BAR_REACH, 0.12), 6), bleed=True)],
+            children=[rail_end("cabin_rail_end", 6.8 + BAR_REACH / 2 + 0.1, 0.24)]),
+
         obj("box", (-12.0, 3.36, 0), comps=[
             sprite("arm/cabin", (1.5, 0.85), 7), box((1.5, 0.85, 1)), comp("box_move")]),
         obj("lever_base", (-8.85, -3.3, 0.1), comps=[sprite("arm/lever_base", (0.7, 0.6), 6)]),
