@@ -1,8 +1,11 @@
 // Screens of another shape than the game's: the view is letterboxed, and a press on a bar
 // presses nothing, not what the scene parks beyond the view there (buttons, the menu's exit
-// box). The autoplay player still plays from the menu through the body shop on such screens.
+// box). The autoplay player still plays from the menu through the body shop on such screens,
+// and nothing it must press in any scene lies under a bar.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,69 @@ TEST_P(LetterboxPlaythroughTest, TheAutoplayPlayerPlaysFromTheMenuThroughTheBody
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LetterboxPlaythroughTest, ::testing::Values(kWide, kFourThree),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The autoplay player's every press, once round the whole game and in the seats scene, lands in
+// the view: what the player must tap never waits under a bar, where a press reaches nothing (on
+// the game's own shape the same spot is off the screen, so only other shapes would show it).
+// A full-screen ad's close button is the ad's, in the screen's corner, and is left out.
+class LetterboxPressTest : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(LetterboxPressTest, EveryPressOfTheAutoplayPlayerInEverySceneLandsInTheView) {
+  GameManager::Instance().resetForNewCar();
+  const Vec2 screen = GetParam().screen;
+  HeadlessGame game{shaped(contentDir(), screen)};
+  game.world().setAdSdk(std::make_unique<TestAdNetwork>(game.backend(), game.log()));
+  std::vector<int> asked;
+  game.world().setLoadRequestListener([&](int index) {
+    asked.push_back(index);
+    return index != SceneIndex::MainMenu;
+  });
+  std::map<int, int> pressesIn;  // scene: presses
+  Autoplay player(game.world());
+  auto play = [&](const std::function<bool()>& done) {
+    for (int frame = 0; !done() && frame < 1500 * 60; ++frame) {
+      FrameInput input;
+      player.feed(input);
+      const bool adUp = game.world().adSdk()->overlay().fullScreen != AdOverlay::FullScreen::None;
+      for (const PointerEvent& e : input.pointer) {
+        if (e.phase == PointerPhase::Down && !adUp) {
+          const int scene = game.world().currentScene();
+          ++pressesIn[scene];
+          const bool onScreen =
+              e.screen.x >= 0 && e.screen.y >= 0 && e.screen.x < screen.x && e.screen.y < screen.y;
+          EXPECT_TRUE(onScreen && !game.world().mainCamera()->onBar(e.screen))
+              << "scene " << scene << ": a press at (" << e.screen.x << ", " << e.screen.y << ")";
+        }
+        game.backend().pushPointer(e);
+      }
+      game.frame();
+    }
+  };
+  ASSERT_TRUE(game.loadScene(SceneIndex::MainMenu));
+  play([&] { return !asked.empty() && asked.back() == SceneIndex::MainMenu; });
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.size(), 12u) << "the round ends at the final screen's home";
+  EXPECT_EQ(asked.back(), SceneIndex::MainMenu);
+
+  ASSERT_TRUE(game.loadScene(SceneIndex::Seats));
+  const std::size_t seatsFrom = game.log().captured().size();
+  const auto seatsEnded = [&] {
+    const auto& lines = game.log().captured();
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(seatsFrom), lines.end(),
+                       [](const LogLine& l) { return l.text == "scene end"; });
+  };
+  play(seatsEnded);
+  EXPECT_TRUE(seatsEnded()) << "the seats stage";
+  for (int scene = SceneIndex::MainMenu; scene <= SceneIndex::Seats; ++scene) {
+    if (scene != SceneIndex::Loading) {
+      EXPECT_GT(pressesIn[scene], 0) << "scene " << scene;
+    }
+  }
+  GameManager::Instance().resetForNewCar();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LetterboxPressTest, ::testing::Values(kWide, kFourThree),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/camera.h"
 #include "platform/headless/headless_game.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "test_support.h"
 
@@ -234,6 +235,33 @@ TEST_F(SdlDrawingTest, ScreenOfAnotherShapeIsLetterboxed) {
   EXPECT_TRUE(near(picture->at(680, 120), kBackground, 0));
   EXPECT_TRUE(near(at(*picture, -5.8f, 2.6f), {255, 0, 0}, 3));
   EXPECT_TRUE(near(picture->at(100, 500 - 260), {255, 0, 0}, 3)) << "view centre at (680, 500)";
+}
+
+// A backdrop marked to bleed runs on over the bars to the screen's edge, so a wider or taller
+// screen shows art there; everything else stays inside the view, also what is parked beyond it.
+TEST_F(SdlDrawingTest, OnlyABackdropMarkedToBleedRunsOnOverTheBars) {
+  start({1360, 1000});
+  auto add = [&](const char* name, Vec3 at, Vec2 size, Color color, bool bleed) {
+    SceneObject& object = game_->world().createObject(name);
+    object.setPosition(at);
+    auto& sprite = *object.addComponent<SpriteRenderer>();
+    sprite.image = "fixture/white";
+    sprite.size = size;
+    sprite.color = color;
+    sprite.sortingOrder = -10;
+    sprite.bleed = bleed;
+  };
+  add("backdrop", {0, 0, 5}, {18, 10.5f}, {0, 1, 0, 1}, true);
+  add("parked", {0, 4.6f, 0}, {1, 1}, {1, 1, 1, 1}, false);
+  game_->frames(2);
+  const auto picture = shoot();
+  ASSERT_TRUE(picture->loaded());
+  const Rgb green{0, 255, 0};
+  EXPECT_TRUE(near(picture->at(680, 10), green, 0)) << "the top bar";
+  EXPECT_TRUE(near(picture->at(5, 990), green, 0)) << "the bottom bar's corner";
+  EXPECT_TRUE(near(at(*picture, 0, 4.6f), green, 0)) << "the parked picture stays unseen";
+  EXPECT_TRUE(near(at(*picture, 0, -3.2f), green, 0)) << "inside the view";
+  EXPECT_TRUE(near(at(*picture, -5.8f, 2.6f), {255, 0, 0}, 3)) << "the view's pictures over it";
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 one picture of the body shop for the README's top.
 
     python3 tools/contact_sheet.py [--game build/default/carworks] [--frames DIR ...]
+                                   [--screen WxH --sheet docs/contact_sheet_4x3.png]
 
 It plays the whole game headless with the autoplay player, saving a screenshot every half second
 of game time (so a scene of a few seconds, the menu's intro or the final screen, still shows
 three moments of its motion), then keeps for each scene the frames at a quarter, half and three
-quarters of its time, box-downscaled, in a grid of one row per scene with the scene's number in the margin
-(the seats scene, outside the round, is saved as scene 12).
+quarters of its time, box-downscaled, in a grid of one row per scene with the scene's number in
+the margin (the seats scene, outside the round, is saved as scene 12). With --screen the game
+plays on a screen of that size and the thumbnails keep its shape; docs/screenshot.png is written
+only for the game's own 1360x768.
 Standard library only: PNG is read and written with zlib and struct.
 """
 
@@ -147,7 +150,7 @@ def draw_label(canvas, text, left, top, cell=6):
 
 # ---- Playing the game ----------------------------------------------------------------------
 
-def play(game, folder):
+def play(game, folder, screen):
     """The whole game once round, from the main menu until it asks for the menu again, then the
     seats scene (which the round does not pass through), a frame every half second of each.
     Returns the two screenshot folders."""
@@ -155,7 +158,8 @@ def play(game, folder):
               (os.path.join(folder, "seats"), ["--scene", "seats", "--seconds", "40"])]
     for shots, extra in rounds:
         os.makedirs(shots)
-        subprocess.run([game, "--headless", "--autoplay", "--mute", "--screenshot", shots,
+        subprocess.run([game, "--headless", "--autoplay", "--mute", "--screen", screen,
+                        "--screenshot", shots,
                         "--every", "0.5", "--log", os.path.join(shots, "log"), *extra], check=True)
     return [shots for shots, _ in rounds]
 
@@ -178,13 +182,20 @@ def main():
     args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     args.add_argument("--game", default=os.path.join(ROOT, "build/default/carworks"))
     args.add_argument("--frames", nargs="+", help="use the screenshots already in these folders")
+    args.add_argument("--screen", default="1360x768", help="the screen, WxH pixels")
+    args.add_argument("--sheet", default=os.path.join(ROOT, "docs", "contact_sheet.png"))
     opts = args.parse_args()
+    shape = re.fullmatch(r"(\d+)x(\d+)", opts.screen)
+    if not shape or not all(int(v) for v in shape.groups()):
+        sys.exit("--screen: WxH in pixels, not " + opts.screen)
+    # A screen of another shape keeps the height and its own width over height.
+    thumb_w = round(THUMB_W * int(shape.group(1)) / int(shape.group(2)) * 768 / 1360)
     folder = None if opts.frames else tempfile.mkdtemp(prefix="contact-sheet-")
     try:
-        scenes = frames_by_scene(opts.frames or play(opts.game, folder))
+        scenes = frames_by_scene(opts.frames or play(opts.game, folder, opts.screen))
         if not scenes:
             sys.exit("no screenshots")
-        width = LABEL_W + 3 * (THUMB_W + MARGIN) + MARGIN
+        width = LABEL_W + 3 * (thumb_w + MARGIN) + MARGIN
         height = len(scenes) * (THUMB_H + MARGIN) + MARGIN
         canvas = [bytearray(bytes(BACKGROUND) * width) for _ in range(height)]
         for row, (scene, paths) in enumerate(scenes.items()):
@@ -193,18 +204,17 @@ def main():
                        6 if len(scene) == 1 else 5)
             for col, quarter in enumerate((1, 2, 3)):
                 w, h, rows = read_png(paths[min(len(paths) - 1, len(paths) * quarter // 4)])
-                thumb = box_scale(w, h, rows, THUMB_W, THUMB_H)
-                left = LABEL_W + MARGIN + col * (THUMB_W + MARGIN)
+                thumb = box_scale(w, h, rows, thumb_w, THUMB_H)
+                left = LABEL_W + MARGIN + col * (thumb_w + MARGIN)
                 for y, line in enumerate(thumb):
-                    canvas[top + y][3 * left:3 * (left + THUMB_W)] = line
+                    canvas[top + y][3 * left:3 * (left + thumb_w)] = line
             print("scene %s: %d frames" % (scene, len(paths)))
-        docs = os.path.join(ROOT, "docs")
-        os.makedirs(docs, exist_ok=True)
-        write_png(os.path.join(docs, "contact_sheet.png"), width, height, canvas)
+        os.makedirs(os.path.dirname(os.path.abspath(opts.sheet)), exist_ok=True)
+        write_png(opts.sheet, width, height, canvas)
         body_shop = scenes.get("2")
-        if body_shop:
+        if body_shop and opts.screen == "1360x768":
             w, h, rows = read_png(body_shop[len(body_shop) * 3 // 4])
-            write_png(os.path.join(docs, "screenshot.png"), 680, 384,
+            write_png(os.path.join(ROOT, "docs", "screenshot.png"), 680, 384,
                       box_scale(w, h, rows, 680, 384))
     finally:
         if folder:

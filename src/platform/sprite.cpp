@@ -13,6 +13,7 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
       .field("pivot", &SpriteRenderer::pivot)
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
       .field("flipX", &SpriteRenderer::flipX)
+      .field("bleed", &SpriteRenderer::bleed)
       .field("frames", &SpriteRenderer::frames)
       .image()
       .field("material", &SpriteRenderer::material);

@@ -1,7 +1,8 @@
 // The sprite of an object: an image by resource path (under content/sprites, without the
 // extension), a tint, a drawn size in world units (before the object's scale), a pivot, a
-// sorting order, optional named frames, and an optional shared material whose texture offset
-// several sprites scroll together. The backend draws it; this is only state.
+// sorting order, whether it bleeds into the letterbox bars, optional named frames, and an optional
+// shared material whose texture offset several sprites scroll together. The backend draws it; this
+// is only state.
 #pragma once
 
 #include <string>
@@ -28,6 +29,9 @@ class SpriteRenderer : public Component {
   Vec2 pivot{0.5f, 0.5f};
   int sortingOrder = 0;
   bool flipX = false;
+  /// A backdrop drawn on past the view's edge into the letterbox bars of a screen of another
+  /// shape, so the scene's art reaches the screen's edge; only the view takes input.
+  bool bleed = false;
   /// Named frames: each is a resource path; a frame's name is its last path component.
   std::vector<std::string> frames;
   /// A shared material name; all sprites of one material scroll by its texture offset.

@@ -428,7 +428,7 @@ def controller_and_sounds():
         kit.camera(background=[0.89, 0.95, 0.99, 1], children=kit.feedback_effects(STAR, CONFETTI)),
         obj("BackSide", comps=[comp("BackSide", rateUsBox="rateUs")]),
         kit.sound_manager({"whistleSound": "whistle", "hammerSound": "hammer"}),
-        obj("backdrop", (0, 0, 5), comps=[sprite(ART + "bg/backdrop", (13.6, 7.68), ORDER["backdrop"])]),
+        obj("backdrop", (0, 0, 5), comps=[kit.backdrop(ART + "bg/backdrop", (13.6, 7.68), ORDER["backdrop"])]),
     ]
 
 

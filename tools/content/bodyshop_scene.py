@@ -20,6 +20,7 @@ import scene_kit as kit
 from scene_kit import HIDDEN, box, box_of, comp, obj, particles, r4, rigidbody
 
 ART = "CarAssembling/"
+BAR_REACH = kit.BLEED_SIDE       # how far a wide screen's bar reaches past the view's side
 SHEET_FOLDER = ART + "sheet"
 RED = [1, 0.13, 0.2, 1]          # a dot still to touch
 DIMMED = [0.6, 0.64, 0.66, 0.5]  # a switched-off button: grey and half transparent
@@ -33,12 +34,13 @@ def sprite(image, size, order, pivot=None, color=None):
 
 # ---- Backdrops: wall tiles and pale pieces, no outlines, drawn behind everything ---------------
 #
-# Six wall tiles (6.8 wide) run from x -20.4 to 20.4 under the three views; the pieces on them
+# Six wall tiles (6.8 wide) run from x -20.4 to 20.4 under the three views, and one more at each
+# end for a wide screen's bars (wall0, wall7); the pieces on them
 # tell the areas apart: gantry columns and the jig under the lower body (belt), the cutting
 # station's frame and trough (cutting), the conveyor, the items' lift and the hammer's shelf
 # (frame bench). (name, image, centre x, centre y, width, height)
 BACKDROP = [
-    *[("wall%d" % (i + 1), "wall", -17.0 + 6.8 * i, 0, 6.8, 7.68) for i in range(6)],
+    *[("wall%d" % (i + 1), "wall", -17.0 + 6.8 * i, 0, 6.8, 7.68) for i in range(-1, 7)],
     ("bg_column1", "column", -20.13, 0.645, 0.38, 6.39),
     ("bg_column2", "column", -7.07, 0.645, 0.38, 6.39),
     ("bg_pipes", "pipes", -18.85, 0.44, 1.9, 4.4),
@@ -59,10 +61,21 @@ BACKDROP = [
 ]
 
 
+# The gantry columns reach the view's top; above it, in a 4:3 screen's bar, they run on to the
+# ceiling.
+COLUMN_TOPS = [("bg_column1_top", "column", -20.13, 3.84 + kit.BLEED_TOP / 2, 0.38, kit.BLEED_TOP),
+               ("bg_column2_top", "column", -7.07, 3.84 + kit.BLEED_TOP / 2, 0.38, kit.BLEED_TOP)]
+
+
 def backdrop():
-    return [obj(name, (x, y, 10),
-                comps=[sprite("bg/" + image, (w, h), -20 if image == "wall" else -19)])
-            for name, image, x, y, w, h in BACKDROP]
+    def picture(image, w, h):
+        if image == "wall":
+            return kit.backdrop(ART + "bg/wall", (w, h), -20)
+        return sprite("bg/" + image, (w, h), -19)
+    return ([obj(name, (x, y, 10), comps=[picture(image, w, h)])
+             for name, image, x, y, w, h in BACKDROP]
+            + [obj(name, (x, y, 10), comps=[dict(sprite("bg/" + image, (w, h), -19), bleed=True)])
+               for name, image, x, y, w, h in COLUMN_TOPS])
 
 
 # ---- Area 1: the belt, the first robot arm, its buttons, the cabin and the lever ---------------
@@ -124,8 +137,15 @@ def lower_part(k):
 CARRIAGE_Y = 2.03
 
 
+def rail_end(name, x, height):
+    """The stop at a rail's inner end, X along the rail: the rails of the belt area end in the 0.2
+    between its view and the cutting station's (x -6.8 .. -6.6), so a wide screen shows their
+    stops instead of rails cut off; the frame bench's starts there too."""
+    return obj(name, (x, 0, 0), comps=[dict(sprite("arm/rail_end", (0.2, height), 6), bleed=True)])
+
+
 def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_y, magnet_box,
-              rail_x, active):
+              rail_x, active, outward):
     magnet = obj(magnet_name, (0, magnet_y, 0), comps=[
         sprite("arm/magnet", (0.9, 0.36), 3, (0.5, 0)),
         box(*magnet_box, trigger=True), rigidbody(), comp("robotarm_col")])
@@ -134,7 +154,16 @@ def robot_arm(root, hook_x, rod_image, rod_size, rod_pivot, magnet_name, magnet_
     hook = obj("hook", (hook_x, CARRIAGE_Y, 0),
                comps=[sprite("arm/carriage", (1.2, 0.8), 5, (0.5, 0))],
                children=[rod])
-    rail = obj(root + "_rail", (rail_x, 2.9, 0.2), comps=[sprite("arm/rail", (13.8, 0.24), 6)])
+    # The rail spans its area's 13.8 units around RAIL_X and runs on out of the view on the far
+    # side (OUTWARD -1: left, 1: right) into a wide screen's bar; the picture's extra length is
+    # on its right, mirrored for a rail running out to the left.
+    rail_picture = dict(sprite("arm/rail", (13.8 + BAR_REACH, 0.24), 6,
+                               (0.5 + (BAR_REACH / 2 if outward < 0 else -BAR_REACH / 2)
+                                / (13.8 + BAR_REACH), 0.5)), bleed=True)
+    if outward < 0:
+        rail_picture["flipX"] = True
+    rail = obj(root + "_rail", (rail_x, 2.9, 0.2), comps=[rail_picture],
+               children=[rail_end(root + "_rail_end", -outward * 7.0, 0.4)])
     return obj(root, children=[rail, hook], active=active)
 
 
@@ -195,12 +224,15 @@ BELT_CLIPS = [
 
 def area_belt():
     parts, outlines = zip(*(lower_part(k) for k in range(1, 11)))
+    # The belt starts out of the view on the left: a wide screen's bar shows its end.
+    def on_belt(image, size, order):
+        return dict(sprite(image, size, order), bleed=True)
     belt = obj("belt", (-19.2, BELT_TOP - 0.275, 0.5), comps=[
-        sprite("belt/belt", (4.8, 0.55), 4),
+        on_belt("belt/belt", (4.8, 0.55), 4),
         kit.animator(BELT_CLIPS, enabled=False)], children=[
-        obj("belt_tread", (0, 0.215, -0.05), comps=[sprite("belt/tread", (4.2, 0.12), 5)]),
-        obj("belt_roller1", (-2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)]),
-        obj("belt_roller2", (2.2, 0.125, -0.1), comps=[sprite("belt/roller", (0.4, 0.4), 6)])])
+        obj("belt_tread", (0, 0.215, -0.05), comps=[on_belt("belt/tread", (4.2, 0.12), 5)]),
+        obj("belt_roller1", (-2.2, 0.125, -0.1), comps=[on_belt("belt/roller", (0.4, 0.4), 6)]),
+        obj("belt_roller2", (2.2, 0.125, -0.1), comps=[on_belt("belt/roller", (0.4, 0.4), 6)])])
     robot = obj("robot", (-7.5, FLOOR_Y, 0.5), comps=[
         kit.animator(ROBOT_CLIPS, enabled=False), comp("roboticArm")], children=[
         obj("robot_base", comps=[sprite("robot/base", (1.0, 0.5), 7, (0.5, 0))]),
@@ -213,9 +245,12 @@ def area_belt():
     return [
         belt, *parts, *outlines,
         robot_arm("rodhook1", -15.0, "arm/rod_long", (0.24, 3.7), (0.5, 1.1 / 3.7), "magnetCol",
-                  -1.4, ((0.6, 0.4, 3),), -13.7, True),
+                  -1.4, ((0.6, 0.4, 3),), -13.7, True, -1),
         arrow_panel("controller1", (-12.175, -3.1, 1), True, True),
-        obj("cabin_rail", (-13.6, 3.8, 0.2), comps=[sprite("arm/cabin_rail", (13.6, 0.12), 6)]),
+        obj("cabin_rail", (-13.6 - BAR_REACH / 2, 3.8, 0.2), comps=[
+            dict(sprite("arm/cabin_rail", (13.6 + BAR_REACH, 0.12), 6), bleed=True)],
+            children=[rail_end("cabin_rail_end", 6.8 + BAR_REACH / 2 + 0.1, 0.24)]),
+
         obj("box", (-12.0, 3.36, 0), comps=[
             sprite("arm/cabin", (1.5, 0.85), 7), box((1.5, 0.85, 1)), comp("box_move")]),
         obj("lever_base", (-8.85, -3.3, 0.1), comps=[sprite("arm/lever_base", (0.7, 0.6), 6)]),
@@ -394,7 +429,7 @@ def area_frames():
     hammer_size, hammer_pivot = (1.74, 1.35), (1.56 / 1.74, 0.17 / 1.35)
     return [
         robot_arm("rodhook2", 8.04, "arm/rod_short", (0.24, 3.0), (0.5, 0.05 / 3.0), "magCol",
-                  -0.33, ((0.5, 0.3, 3), (0, 0.15, 0)), 13.7, False),
+                  -0.33, ((0.5, 0.3, 3), (0, 0.15, 0)), 13.7, False, 1),
         arrow_panel("controller2", (13.6, -3.1, 1), False, False),
         *frames, *item_sets,
         obj("lift_front", (LIFT_X, -3.2, 0.3), comps=[sprite("frames/lift_front", (1.9, 1.3), 15)]),

@@ -450,7 +450,7 @@ def tools():
 
 def backdrop():
     return [
-        obj("bg_wall", (0, 0, 10), comps=[sprite("bg/bg_wall", (13.6, 7.68), -20)]),
+        obj("bg_wall", (0, 0, 10), comps=[kit.backdrop(ART + "bg/bg_wall", (13.6, 7.68), -20)]),
         obj("bg_pegboard", (-4.6, 2.4, 10), comps=[sprite("bg/bg_pegboard", (3.0, 2.0), -19)]),
         obj("bg_trestle1", (-2.6, -2.85, 10), comps=[sprite("bg/bg_trestle", (1.2, 1.3), -19)]),
         obj("bg_trestle2", (2.6, -2.85, 10), comps=[sprite("bg/bg_trestle", (1.2, 1.3), -19)]),

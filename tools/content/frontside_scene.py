@@ -431,8 +431,10 @@ def popup():
         comp("gun_col", enabled=False)]) for n, at in SPOTS.items()]
     hints = [arrow("arrw_%d" % n, (at[0], at[1] + 0.3), 36, POPUP) for n, at in SPOTS.items()]
     hints.append(arrow("arrw_3", (WRENCH_BOLT[0], WRENCH_BOLT[1] + 0.35), 36, POPUP))
+    # The panel is taller than the view: on a 4:3 screen it runs on under the bars rather than
+    # end at the view's edge. It leaves far enough right that no bar shows it afterwards.
     return obj("popup", (*POPUP, 1), scale=(0, 0, 1),
-               comps=[sprite("panel", POPUP_SIZE, 30)],
+               comps=[dict(sprite("panel", POPUP_SIZE, 30), bleed=True)],
                children=places + [obj("engineColliders", active=False, children=spots)] + hints)
 
 
@@ -519,7 +521,7 @@ def shared():
         "FrontSide", openBonnent="openbonnet", closeBonnet="closebonnet",
         engineColliders="popup/engineColliders")])
     sounds = kit.sound_manager({"sparkSound": "spark", "wrenchSound": "wrench"})
-    backdrop = obj("backdrop", (0, 0, 10), comps=[sprite("bg/wall", (13.6, 7.68), -20)])
+    backdrop = obj("backdrop", (0, 0, 10), comps=[kit.backdrop(ART + "bg/wall", (13.6, 7.68), -20)])
     return [camera, controller, sounds, backdrop]
 
 

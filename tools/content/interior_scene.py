@@ -326,7 +326,7 @@ def interior_objects():
         "CarAssembling/fx/star", "CarAssembling/fx/confetti"))
     interior = obj("Interior", comps=[comp("Interior", screw_1="screw1")])
     sounds = kit.sound_manager({"machineSound": "machine", "wrenchSound": "wrench"})
-    backdrop = obj("cabin", (0, 0, 2), comps=[sprite("bg/cabin", (13.6, 7.68), 0)])
+    backdrop = obj("cabin", (0, 0, 2), comps=[kit.backdrop(ART + "bg/cabin", (13.6, 7.68), 0)])
     return [camera, interior, sounds, backdrop, *places, grid, *parts, *tools]
 
 

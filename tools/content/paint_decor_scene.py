@@ -391,15 +391,16 @@ def paint_stand(i):
 
 def paint_backdrop():
     objects = []
-    for n in range(8):
+    # Eight tiles under the three views, and a ninth on the left for a wide screen's bar there.
+    for n in range(-1, 8):
         x = -3.4 + 6.8 * n
         objects.append(kit.obj("wall%d" % (n + 1), (x, 0, 10), comps=[
-            kit.sprite("PaintScene/bg/wall", (6.8, 7.68), -20)]))
+            kit.backdrop("PaintScene/bg/wall", (6.8, 7.68), -20)]))
         objects.append(kit.obj("floor%d" % (n + 1), (x, FLOOR_TOP - 1.6, 10), comps=[
-            kit.sprite("PaintScene/bg/floor", (6.8, 3.2), -18)]))
+            kit.backdrop("PaintScene/bg/floor", (6.8, 3.2), -18)]))
     for v, x in enumerate(VIEW_XS):
         objects.append(kit.obj("booth%d" % (v + 1), (x, 1.25, 10), comps=[
-            kit.sprite("PaintScene/bg/booth", (13, 5.2), -19)]))
+            dict(kit.sprite("PaintScene/bg/booth", (13, 5.2), -19), bleed=True)]))
     return objects
 
 
@@ -486,7 +487,7 @@ def scene9():
             "CarAssembling/fx/star", "CarAssembling/fx/confetti")),
         kit.obj("Decor", comps=[kit.comp("Decor")]),
         kit.sound_manager({"whistleSound": "whistle"}),
-        kit.obj("studio", (0, 0, 10), comps=[kit.sprite("CarDecor/bg/studio", (13.6, 7.68), -20)]),
+        kit.obj("studio", (0, 0, 10), comps=[kit.backdrop("CarDecor/bg/studio", (13.6, 7.68), -20)]),
         # No picture until a car is chosen: nothing shows around the choice panel.
         kit.obj("car", CAR_AT, comps=[kit.sprite("", DECOR_CAR_SIZE, 10)]),
         *decorations(),

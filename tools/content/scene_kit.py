@@ -2,7 +2,8 @@
 scene from plain Python tables with these helpers and writes content/scenes/sceneN.json (and any
 pictures it draws) with them. The kit knows the scene-file format and the conventions every stage
 shares; a stage's generator keeps only what is its own (positions, pictures, its controller's
-fields). Only the standard library is used.
+fields). Only the standard library is used, with SDL_image's library through ctypes to sample the
+backdrops' edges.
 
     import scene_kit as kit
 
@@ -37,6 +38,10 @@ sprite(image, ...) = kit.sprite("CarAssembling/" + image, ...). What the helpers
 - camera(pos, children): "Main Camera" with the game's view (13.6 x 7.68 units); feedback_effects()
   are the stage feedback "hit1" .. "hit4", "task" and "endtask" (with its sound) as children of the
   camera, so they show wherever the camera goes.
+- backdrop(image, size, order): a backdrop picture for screens of another shape: drawn with the
+  margins BACKDROP_MARGINS gives it and marked to bleed into the letterbox bars; write_pictures
+  adds those margins to the picture. Scenery that runs past the view's edge is a sprite with
+  "bleed": True.
 - sound_manager(clips): the one SoundManager of a stage with its effect and loop sources.
 - button(...) and next_button(...): a picture that is a tap button (its collider as big as the
   picture); tap_button(...) alone is the component, for a button whose collider differs.
@@ -48,9 +53,12 @@ Everything is deterministic: numbers are rounded to four decimals, so running a 
 writes the same bytes (the CI checks this).
 """
 
+import ctypes
 import json
 import math
 import os
+import re
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE_DIR = os.path.join(ROOT, "content", "scenes")
@@ -257,6 +265,176 @@ def sound_manager(clips, name="SoundManager", cheers=("cheer1", "cheer2", "cheer
         obj("loop", comps=[audio_source(loop=True)])])
 
 
+# ---- Backdrops for screens of another shape ----------------------------------------------------
+#
+# The view is the part of the scene every screen shows; a wider screen (2400x1080, up to 21:9)
+# shows up to 2.2 units more at each side, a 4:3 one 1.3 more above and below, in letterbox bars
+# that take no input. A backdrop marked to bleed runs on into them, so its picture has margins
+# that carry the colours along each edge straight out (walls, floor bands and the road continue
+# instead of ending in black); the picture inside the view is the same as without them. Tiles
+# laid side by side grow only up and down: their scenes lay one more tile at each end instead.
+BLEED_SIDE = 2.2
+BLEED_TOP = 1.3
+_ALL_ROUND = (BLEED_SIDE, BLEED_SIDE, BLEED_TOP, BLEED_TOP)
+_UP_AND_DOWN = (0, 0, BLEED_TOP, BLEED_TOP)
+BACKDROP_MARGINS = {                      # picture: (left, right, top, bottom) in units
+    "Menu/backdrop": _ALL_ROUND,
+    "Loading/backdrop": _ALL_ROUND,
+    "CarAssembling/bg/wall": _UP_AND_DOWN,
+    "Interior/bg/cabin": _ALL_ROUND,
+    "Doors/bg/bg_wall": _ALL_ROUND,
+    "Backside/bg/backdrop": _ALL_ROUND,
+    "Frontside/bg/wall": _ALL_ROUND,
+    "TireFix/bay": _ALL_ROUND,
+    "PaintScene/bg/wall": _UP_AND_DOWN,
+    "PaintScene/bg/floor": (0, 0, 0, BLEED_TOP),
+    "CarDecor/bg/studio": _ALL_ROUND,
+    "TestDriver/road": _UP_AND_DOWN,
+    "Final/backdrop": _ALL_ROUND,
+    "Seats/bg/car": _ALL_ROUND,
+}
+
+
+def backdrop(image, size, order):
+    """A sprite of IMAGE (a picture in BACKDROP_MARGINS) whose view part is SIZE units around the
+    object, drawn with its margins and marked to bleed into the letterbox bars."""
+    left, right, top, bottom = BACKDROP_MARGINS[image]
+    w, h = size[0] + left + right, size[1] + top + bottom
+    c = sprite(image, (w, h), order, pivot=((left + size[0] / 2) / w, (bottom + size[1] / 2) / h))
+    if c["pivot"] == [0.5, 0.5]:
+        del c["pivot"]
+    c["bleed"] = True
+    return c
+
+
+MARGINS_NOTE = "<!-- margins for wider and taller screens: the edges' colours carried out -->"
+TOLERANCE = 3   # of 255 per channel: how far a margin's gradient may stray from the edge
+RGBA32 = 376840196  # SDL_PIXELFORMAT_ABGR8888: bytes r, g, b, a in memory on this machine
+
+
+class _Surface(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p), ("w", ctypes.c_int),
+                ("h", ctypes.c_int), ("pitch", ctypes.c_int), ("pixels", ctypes.c_void_p)]
+
+
+def render(path, width, height):
+    """The picture's pixels as rows of (r, g, b), drawn by the game's own SVG reader (SDL_image)
+    at its file size, one pixel per unit of its viewBox."""
+    sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+    image = ctypes.CDLL("libSDL2_image-2.0.so.0")
+    image.IMG_Load.restype = ctypes.POINTER(_Surface)
+    sdl.SDL_ConvertSurfaceFormat.restype = ctypes.POINTER(_Surface)
+    loaded = image.IMG_Load(path.encode())
+    if not loaded:
+        sys.exit("%s: cannot be read" % path)
+    rgba = sdl.SDL_ConvertSurfaceFormat(loaded, RGBA32, 0)
+    sdl.SDL_FreeSurface(loaded)
+    s = rgba.contents
+    if (s.w, s.h) != (width, height):
+        sys.exit("%s: drawn %dx%d, not %dx%d" % (path, s.w, s.h, width, height))
+    raw = ctypes.string_at(s.pixels, s.pitch * s.h)
+    rows = [[tuple(raw[y * s.pitch + 4 * x:y * s.pitch + 4 * x + 3]) for x in range(width)]
+            for y in range(height)]
+    sdl.SDL_FreeSurface(rgba)
+    return rows
+
+
+def stops(colours):
+    """Indices of the pixels of COLOURS, a line of pixels, where a straight run of colour starts
+    or ends, so that each run stays within TOLERANCE of every pixel it passes."""
+    n = len(colours)
+    found, start = [0], 0
+    while start < n - 1:
+        end = start + 1
+        while end + 1 < n and fits(colours, start, end + 1):
+            end += 1
+        found.append(end)
+        start = end
+    return found
+
+
+def fits(colours, start, end):
+    a, b = colours[start], colours[end]
+    for i in range(start + 1, end):
+        t = (i - start) / (end - start)
+        if any(abs(a[c] + (b[c] - a[c]) * t - colours[i][c]) > TOLERANCE for c in range(3)):
+            return False
+    return True
+
+
+def hex_of(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def add_margins(picture):
+    """Gives content/sprites/PICTURE.svg its margins from BACKDROP_MARGINS (in units), unless it
+    has them already (it carries MARGINS_NOTE)."""
+    left, right, top, bottom = (round(m * PX_PER_UNIT) for m in BACKDROP_MARGINS[picture])
+    path = os.path.join(SPRITE_DIR, picture + ".svg")
+    text = open(path).read()
+    if MARGINS_NOTE in text:
+        return
+    box = re.search(r'viewBox="0 0 ([\d.]+) ([\d.]+)"', text)
+    if not box:
+        sys.exit("%s: a backdrop's viewBox must start at 0 0" % path)
+    width, height = int(float(box.group(1))), int(float(box.group(2)))
+    pixels = render(path, width, height)
+    # Two pixels in from each edge, past the edge's antialiasing.
+    edges = {
+        "left": [row[2] for row in pixels], "right": [row[width - 3] for row in pixels],
+        "top": pixels[2], "bottom": pixels[height - 3],
+    }
+    defs, shapes = [], []
+
+    def band(name, x, y, w, h, vertical):
+        """The margin along one edge: a strip per run of the edge's colours, flat or a ramp (the
+        reader's gradients have few steps, so one gradient over the whole edge would blur its
+        sharp changes)."""
+        if w <= 0 or h <= 0:
+            return
+        line = edges[name]
+        at = stops(line)
+        for k, (a, b) in enumerate(zip(at, at[1:])):
+            last = k == len(at) - 2
+            start, length = a, (b + 1 if last else b) - a
+            rect = (x, y + start, w, length) if vertical else (x + start, y, length, h)
+            fill = hex_of(line[a])
+            if line[a] != line[b] and length > 1:
+                ramp = "bleed_%s%d" % (name, k)
+                end = 'x2="0%" y2="100%"' if vertical else 'x2="100%" y2="0%"'
+                defs.append('<linearGradient id="%s" x1="0%%" y1="0%%" %s><stop offset="0" '
+                            'stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+                            % (ramp, end, hex_of(line[a]), hex_of(line[b])))
+                fill = "url(#%s)" % ramp
+            shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                          % (rect + (fill,)))
+
+    def corner(colour, x, y, w, h):
+        if w > 0 and h > 0:
+            shapes.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                          % (x, y, w, h, hex_of(colour)))
+
+    band("left", -left, 0, left, height, True)
+    band("right", width, 0, right, height, True)
+    band("top", 0, -top, width, top, False)
+    band("bottom", 0, height, width, bottom, False)
+    corner(pixels[2][2], -left, -top, left, top)
+    corner(pixels[2][width - 3], width, -top, right, top)
+    corner(pixels[height - 3][2], -left, height, left, bottom)
+    corner(pixels[height - 3][width - 3], width, height, right, bottom)
+
+    new_w, new_h = width + left + right, height + top + bottom
+    head = re.search(r"<svg[^>]*>", text)
+    svg = head.group(0)
+    svg = re.sub(r'width="[\d.]+"', 'width="%d"' % new_w, svg, count=1)
+    svg = re.sub(r'height="[\d.]+"', 'height="%d"' % new_h, svg, count=1)
+    svg = svg.replace(box.group(0), 'viewBox="%d %d %d %d"' % (-left, -top, new_w, new_h))
+    margins = ("\n" + MARGINS_NOTE + "\n<defs>" + "".join(defs) + "</defs>\n" + "\n".join(shapes) + "\n")
+    text = text[:head.start()] + svg + margins + text[head.end():]
+    with open(path, "w") as out:
+        out.write(text)
+
+
 # ---- Writing ----------------------------------------------------------------------------------
 
 def write_scene(file_name, objects):
@@ -273,6 +451,9 @@ def write_pictures(folder, pictures):
     for name, text in pictures.items():
         with open(os.path.join(directory, name + ".svg"), "w") as f:
             f.write(text)
+        picture = os.path.join(folder, name)
+        if picture in BACKDROP_MARGINS:
+            add_margins(picture)
 
 
 # ---- Outlines, seams and SVG paths --------------------------------------------------------------

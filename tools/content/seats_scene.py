@@ -281,7 +281,7 @@ def seats_objects():
     controller = obj("InteriorSeats", comps=[comp(
         "InteriorSeats", **{"set%d" % n: "screwset%d" % n for n in range(1, 5)})])
     sounds = kit.sound_manager({"machineSound": "machine", "hammerSound": "hammer"})
-    backdrop = obj("car", (0, 0, 2), comps=[sprite("bg/car", (13.6, 7.68), 0)])
+    backdrop = obj("car", (0, 0, 2), comps=[kit.backdrop(ART + "bg/car", (13.6, 7.68), 0)])
     return [camera, controller, sounds, backdrop, *places, grid, *parts, *tools]
 
 

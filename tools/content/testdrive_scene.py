@@ -3,10 +3,12 @@
 The camera scrolls two view widths along the road and jumps back, over and over, so everything
 the child needs while driving rides with it: a holder at camera-local z 10 carries the car
 ("empty" with "car", "tire1", "tire2"), the progress "bar", the steering "circle" with its knob
-"controller", and "next", parked 11.5 units right of the camera, beyond any letterbox bar.
-The road is one seamless picture laid three times, x -6.8 .. 34; the third copy has the traffic
-light on green, so the jump back is not seen. Eight hurdles stand in pairs, lane after lane, in
-world x 7.5 .. 19.5, which the view never shows at a jump. The pictures are hand-drawn SVGs under
+"controller", the "sun", and "next", parked 11.5 units right of the camera, beyond any
+letterbox bar.
+The road is one seamless picture laid three times, x -6.8 .. 34, and once more at each end for a
+wide screen's bars (road0, road4); the third copy has the traffic light on green, so the jump
+back is not seen. Eight hurdles stand in pairs, lane after lane, in world x 7.5 .. 19.5, which
+the view never shows at a jump. The pictures are hand-drawn SVGs under
 content/sprites/TestDriver.
 """
 
@@ -64,22 +66,38 @@ def hud():
     ])
     nxt = kit.next_button("TestDriver", (11.5, -1.5, 0),
                           kit.sprite("CarAssembling/ui/next", (1.4, 1.4), 25))
-    return kit.obj("hud", (0, 0, 10), children=[car] + bar + [steering, nxt])
+    # The sun stays in the sky while the road goes by (were it in the road's picture, laid every
+    # view width, a wide screen would show two).
+    sun = kit.obj("sun", (4.4, 2.64, 0), comps=[sprite("sun", (1.16, 1.16), 1)])
+    return kit.obj("hud", (0, 0, 10), children=[car] + bar + [steering, nxt, sun])
+
+
+def on_road(name, size, order, **more):
+    """A picture standing on the road: it scrolls by with it, so a wide screen's bars show it
+    too, rather than cut at the view's edge."""
+    return dict(sprite(name, size, order, **more), bleed=True)
 
 
 def road():
     tiles = [kit.obj("road%d" % (i + 1), (i * VIEW_W, 0, 5), comps=[
-        sprite("road", (VIEW_W, 7.68), 0)]) for i in range(3)]
-    light = [kit.obj("trafficlight", TRAFFIC_LIGHT, comps=[sprite("trafficlight", (1, 4), 3)])]
+        kit.backdrop(ART + "road", (VIEW_W, 7.68), 0)]) for i in range(-1, 4)]
+    light = [kit.obj("trafficlight", TRAFFIC_LIGHT, comps=[on_road("trafficlight", (1, 4), 3)])]
     light += [kit.obj(name, (TRAFFIC_LIGHT[0], y, 1), comps=[
-        sprite(picture, (0.6, 0.6), 4, color=[1, 1, 1, alpha])]) for name, picture, y, alpha in LAMPS]
+        on_road(picture, (0.6, 0.6), 4, color=[1, 1, 1, alpha])]) for name, picture, y, alpha in LAMPS]
     light.append(kit.obj("trafficlight_copy", (TRAFFIC_LIGHT[0] + 2 * VIEW_W,) + TRAFFIC_LIGHT[1:],
-                         comps=[sprite("trafficlight_go", (1, 4), 3)]))
+                         comps=[on_road("trafficlight_go", (1, 4), 3)]))
     hurdles = [kit.obj("hurdle%d" % (i + 1), (x, LANE_Y[lane], 1), tag="hurdles", comps=[
-        sprite("hurdle", (0.8, 0.9), 5),
+        on_road("hurdle", (0.8, 0.9), 5),
         dict(kit.box((0.6, 0.4, 1), trigger=True), is2D=True),
         kit.comp("testDrive_col", enabled=False)]) for i, (x, lane) in enumerate(HURDLES)]
-    return tiles + light + hurdles
+    # The hurdles a bar shows just before the jump back, drawn where the same bar shows them
+    # just after it, so none comes or goes there: pictures only, never met by the car.
+    loop = 2 * VIEW_W
+    seen = [(x + loop, lane) for x, lane in HURDLES if x < VIEW_W / 2 + kit.BLEED_SIDE]
+    seen += [(x - loop, lane) for x, lane in HURDLES if x > loop - VIEW_W / 2 - kit.BLEED_SIDE]
+    copies = [kit.obj("hurdle_copy%d" % (i + 1), (x, LANE_Y[lane], 1), comps=[
+        on_road("hurdle", (0.8, 0.9), 5)]) for i, (x, lane) in enumerate(seen)]
+    return tiles + light + hurdles + copies
 
 
 def main():

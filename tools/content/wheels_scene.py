@@ -130,7 +130,7 @@ def scene_objects():
     next_button = kit.next_button("TireFix", (9, -2.5, 1),
                                   kit.sprite(SHARED_ART + "ui/next", (1.5, 1.5), 30))
 
-    backdrop = obj("bay", (0, 0, 10), comps=[kit.sprite(ART + "bay", (13.6, 7.68), -20)])
+    backdrop = obj("bay", (0, 0, 10), comps=[kit.backdrop(ART + "bay", (13.6, 7.68), -20)])
     return [camera, controller, sounds, backdrop, car, *wheels, *wheel_arrows, *designs, *hints,
             tyre, popup, screwdriver, machine, next_button]
 

@@ -290,7 +290,8 @@ void SceneRenderer::addSprite(World& world, const SpriteRenderer& sprite, const 
   if (!texture) return;
   const Vec2 offset = sprite.material.empty() ? Vec2{} : world.materialOffset(sprite.material);
   addRectangle(object, left, left + sprite.size.x, bottom, bottom + sprite.size.y, texture,
-               sprite.color, sprite.flipX, offset, sprite.sortingOrder, sequence, kSpritePart);
+               sprite.color, sprite.flipX, offset, sprite.sortingOrder, sequence, kSpritePart,
+               sprite.bleed);
 }
 
 void SceneRenderer::addText(const TextLabel& label, const SceneObject& object, int sequence) {
@@ -306,12 +307,13 @@ void SceneRenderer::addText(const TextLabel& label, const SceneObject& object, i
   if (label.horizontalAlignment() == TextAlignment::Left) left = 0;
   if (label.horizontalAlignment() == TextAlignment::Right) left = -width;
   addRectangle(object, left, left + width, -height * 0.5f, height * 0.5f, &text->texture,
-               label.color, false, {}, label.sortingOrder, sequence, kTextPart);
+               label.color, false, {}, label.sortingOrder, sequence, kTextPart, false);
 }
 
 void SceneRenderer::addRectangle(const SceneObject& object, float left, float right, float bottom,
                                  float top, const Texture* texture, Color color, bool flipX,
-                                 Vec2 textureOffset, int sortingOrder, int sequence, int part) {
+                                 Vec2 textureOffset, int sortingOrder, int sequence, int part,
+                                 bool bleed) {
   const WorldPose& pose = object.worldPose();
   auto corner = [&](float x, float y) {
     return projection_(pose.position +
@@ -323,7 +325,7 @@ void SceneRenderer::addRectangle(const SceneObject& object, float left, float ri
   const SDL_FPoint alongY = corner(left, top) - origin;
   const SDL_FPoint outline[4] = {origin, origin + alongX, origin + alongX + alongY,
                                  origin + alongY};
-  if (offScreen(outline, 4)) return;
+  if (offScreen(outline, 4, bleed)) return;
 
   const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
   const SDL_Color tint = sdlColor(color);
@@ -352,7 +354,7 @@ void SceneRenderer::addRectangle(const SceneObject& object, float left, float ri
     }
   }
   items_.push_back({sortingOrder, pose.position.z, sequence, part, texture, first,
-                    static_cast<std::uint32_t>(quads_.size()) - first});
+                    static_cast<std::uint32_t>(quads_.size()) - first, bleed});
 }
 
 void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject& object,
@@ -381,7 +383,7 @@ void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject
     quad.position[1] = center + halfX - halfY;
     quad.position[2] = center + halfX + halfY;
     quad.position[3] = center - halfX + halfY;
-    if (offScreen(quad.position, 4)) continue;
+    if (offScreen(quad.position, 4, false)) continue;
     quad.uv[0] = {0, 1};
     quad.uv[1] = {1, 1};
     quad.uv[2] = {1, 0};
@@ -390,10 +392,10 @@ void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject
     quads_.push_back(quad);
   }
   items_.push_back({system.sortingOrder, pose.position.z, sequence, kParticlePart, texture, first,
-                    static_cast<std::uint32_t>(quads_.size()) - first});
+                    static_cast<std::uint32_t>(quads_.size()) - first, false});
 }
 
-bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count) const {
+bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count, bool bleed) const {
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
   for (int i = 1; i < count; ++i) {
     minX = std::min(minX, corners[i].x);
@@ -401,8 +403,9 @@ bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count) const {
     minY = std::min(minY, corners[i].y);
     maxY = std::max(maxY, corners[i].y);
   }
-  return maxX < static_cast<float>(clip_.x) || minX > static_cast<float>(clip_.x + clip_.w) ||
-         maxY < static_cast<float>(clip_.y) || minY > static_cast<float>(clip_.y + clip_.h);
+  const SDL_Rect seen = bleed ? SDL_Rect{0, 0, outputWidth_, outputHeight_} : clip_;
+  return maxX < static_cast<float>(seen.x) || minX > static_cast<float>(seen.x + seen.w) ||
+         maxY < static_cast<float>(seen.y) || minY > static_cast<float>(seen.y + seen.h);
 }
 
 namespace {
@@ -424,6 +427,7 @@ void SceneRenderer::sign(const AdSdk* ads) {
     const Item& item = items_[i];
     std::uint64_t hash = mix(kStart, &item.texture->texture, sizeof(SDL_Texture*));
     hash = mix(hash, &quads_[item.firstQuad], sizeof(Quad) * item.quadCount);
+    hash = mix(hash, &item.bleed, sizeof item.bleed);
     signatures_[i] = hash;
   }
   std::uint64_t key = mix(kStart, &clip_, sizeof clip_);
@@ -506,9 +510,16 @@ void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
   vertices_.clear();
   indices_.clear();
   SDL_Texture* batch = nullptr;
+  bool bleeding = false;  // the view's clip is on when drawing starts
   for (std::size_t i = first; i < last; ++i) {
     const Item& item = items_[i];
     SDL_Texture* texture = item.texture->texture;
+    if (item.bleed != bleeding) {
+      flush(batch);
+      batch = nullptr;
+      bleeding = item.bleed;
+      SDL_RenderSetClipRect(renderer_, bleeding ? nullptr : &clip_);
+    }
     if (texture != batch) {
       flush(batch);
       batch = texture;
@@ -528,6 +539,7 @@ void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
     }
   }
   flush(batch);
+  if (bleeding) SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void SceneRenderer::addTiled(const Quad& quad) {

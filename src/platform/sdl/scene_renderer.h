@@ -1,11 +1,11 @@
 // Draws a World into an SDL renderer as its main camera sees it: black bars outside the
-// camera's viewport, the camera's background inside it, then the sprites, text labels and
-// particle effects of active objects, ordered by sorting order, then depth (farther first),
-// then hierarchy order. Each is a quad whose corners go through the object's world pose and
-// the camera's orthographic projection, so turned, scaled and tilted objects look right.
-// Quads that follow each other with one texture go out in one SDL_RenderGeometry call, so
-// sprites that share an image cost one call. Serves the window and the offscreen screenshots.
-// Main thread.
+// camera's viewport, over which only the backdrops marked to bleed run on, the camera's
+// background inside it, then the sprites, text labels and particle effects of active objects,
+// ordered by sorting order, then depth (farther first), then hierarchy order. Each is a quad
+// whose corners go through the object's world pose and the camera's orthographic projection,
+// so turned, scaled and tilted objects look right. Quads that follow each other with one
+// texture go out in one SDL_RenderGeometry call, so sprites that share an image cost one call.
+// Serves the window and the offscreen screenshots. Main thread.
 #pragma once
 
 #include <SDL.h>
@@ -68,6 +68,7 @@ class SceneRenderer {
     int part;      // sprite, then particles, then text on one object
     const Texture* texture;
     std::uint32_t firstQuad, quadCount;
+    bool bleed;  // drawn past the view into the letterbox bars
   };
   // The camera's projection in output pixels: where the world origin lands and how far one
   // unit along each world axis moves it.
@@ -89,8 +90,9 @@ class SceneRenderer {
   /// The rectangle (left..right, bottom..top in the object's units) as seen on screen.
   void addRectangle(const SceneObject& object, float left, float right, float bottom, float top,
                     const Texture* texture, Color color, bool flipX, Vec2 textureOffset,
-                    int sortingOrder, int sequence, int part);
-  bool offScreen(const SDL_FPoint* corners, int count) const;
+                    int sortingOrder, int sequence, int part, bool bleed);
+  /// Whether the corners lie wholly outside the view, or with BLEED outside the output.
+  bool offScreen(const SDL_FPoint* corners, int count, bool bleed) const;
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
   /// Adds QUAD cut into tiles, for the software renderer.
