@@ -131,6 +131,26 @@ TEST(DrawListTest, AWideScreenIsLetterboxedAndTheBackdropFillsTheView) {
   EXPECT_TRUE(scene.list.batches()[0].clipped);
 }
 
+// A backdrop marked to bleed runs on into a wide screen's bars, in a batch of its own drawn
+// without the view's clip; a part parked in a bar stays unseen.
+TEST(DrawListTest, OnlyASpriteMarkedToBleedIsDrawnIntoTheBars) {
+  const Vec2 wide{2400, 1080};
+  Scene scene(wide);
+  SpriteRenderer& backdrop = scene.sprite("backdrop", "a/backdrop", 0);
+  backdrop.size = {18.0f, 7.68f};
+  backdrop.bleed = true;
+  scene.sprite("hammer", "a/hammer", 1);
+  scene.sprite("parked in the bar", "b/wrench", 2, {8.5f, 0, 0});
+  scene.draw(wide);
+
+  ASSERT_EQ(scene.batchTextures(), (std::vector<int>{kPageA, kPageA}))
+      << "the bleeding backdrop and the clipped hammer share a page, not a batch";
+  EXPECT_FALSE(scene.list.batches()[0].clipped);
+  EXPECT_TRUE(scene.list.batches()[1].clipped);
+  const DrawVertex& left = scene.list.vertices()[0];
+  EXPECT_LT(left.x, scene.list.view().x - 100) << "the backdrop reaches into the left bar";
+}
+
 TEST(DrawListTest, TintsFlipsAndScrolledTexturesStayInsideTheAtlasRegion) {
   Scene scene;
   SpriteRenderer& road = scene.sprite("road", "a/backdrop", 0);

@@ -113,6 +113,7 @@ void DrawList::build(World& world, Vec2 output, DrawTextures& textures) {
            static_cast<int>(std::lround(view.width * sx)),
            static_cast<int>(std::lround(view.height * sy))};
   background_ = camera->background;
+  output_ = {0, 0, static_cast<int>(output.x), static_cast<int>(output.y)};
 
   int sequence = 0;
   world.forEachObject([&](SceneObject& object) {
@@ -137,8 +138,10 @@ void DrawList::build(World& world, Vec2 output, DrawTextures& textures) {
   });
   for (const Item& item : items_) {
     if (item.quadCount == 0) continue;
-    if (batches_.empty() || batches_.back().texture != item.texture) {
-      batches_.push_back({item.texture, static_cast<std::uint32_t>(vertices_.size() / 4), 0, true});
+    if (batches_.empty() || batches_.back().texture != item.texture ||
+        batches_.back().clipped == item.bleed) {
+      batches_.push_back(
+          {item.texture, static_cast<std::uint32_t>(vertices_.size() / 4), 0, !item.bleed});
     }
     batches_.back().quadCount += item.quadCount;
     const auto first = quadVertices_.begin() + item.firstQuad * 4;
@@ -160,7 +163,8 @@ void DrawList::addSprite(World& world, const SpriteRenderer& sprite, const Scene
   if (region.texture < 0) return;
   const Vec2 offset = sprite.material.empty() ? Vec2{} : world.materialOffset(sprite.material);
   addRectangle(object, left, left + sprite.size.x, bottom, bottom + sprite.size.y, region,
-               sprite.color, sprite.flipX, offset, sprite.sortingOrder, sequence, kSpritePart);
+               sprite.color, sprite.flipX, offset, sprite.sortingOrder, sequence, kSpritePart,
+               sprite.bleed);
 }
 
 void DrawList::addText(const TextLabel& label, const SceneObject& object, int sequence,
@@ -192,7 +196,8 @@ void DrawList::addQuad(const Point corners[4], const TextureRegion& region, cons
 
 void DrawList::addRectangle(const SceneObject& object, float left, float right, float bottom,
                             float top, const TextureRegion& region, Color color, bool flipX,
-                            Vec2 textureOffset, int sortingOrder, int sequence, int part) {
+                            Vec2 textureOffset, int sortingOrder, int sequence, int part,
+                            bool bleed) {
   const WorldPose& pose = object.worldPose();
   auto corner = [&](float x, float y) {
     return projection_(pose.position +
@@ -208,7 +213,7 @@ void DrawList::addRectangle(const SceneObject& object, float left, float right, 
     return Point{origin.x + alongX.x * s + alongY.x * t, origin.y + alongX.y * s + alongY.y * t};
   };
   const Point outline[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
-  if (offScreen(outline)) return;
+  if (offScreen(outline, bleed)) return;
 
   const std::uint32_t first = static_cast<std::uint32_t>(quadVertices_.size() / 4);
   const std::uint32_t tint = packed(color);
@@ -231,7 +236,7 @@ void DrawList::addRectangle(const SceneObject& object, float left, float right, 
     }
   }
   items_.push_back({sortingOrder, pose.position.z, sequence, part, region.texture, first,
-                    static_cast<std::uint32_t>(quadVertices_.size() / 4) - first});
+                    static_cast<std::uint32_t>(quadVertices_.size() / 4) - first, bleed});
 }
 
 void DrawList::addParticles(const ParticleSystem& system, const SceneObject& object, int sequence,
@@ -265,7 +270,7 @@ void DrawList::addParticles(const ParticleSystem& system, const SceneObject& obj
     addQuad(corners, region, kUv, packed(p.color));
   }
   items_.push_back({system.sortingOrder, pose.position.z, sequence, kParticlePart, region.texture,
-                    first, static_cast<std::uint32_t>(quadVertices_.size() / 4) - first});
+                    first, static_cast<std::uint32_t>(quadVertices_.size() / 4) - first, false});
 }
 
 void DrawList::addAds(const AdOverlay& ads, Vec2 screen, float sx, float sy,
@@ -319,7 +324,8 @@ void DrawList::addAds(const AdOverlay& ads, Vec2 screen, float sx, float sy,
   label("X", ads.closeButton, ads.closeButton.size.y * sy * 0.7f);
 }
 
-bool DrawList::offScreen(const Point* corners) const {
+bool DrawList::offScreen(const Point* corners, bool bleed) const {
+  const PixelRect& seen = bleed ? output_ : view_;
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
   for (int i = 1; i < 4; ++i) {
     minX = std::min(minX, corners[i].x);
@@ -327,8 +333,8 @@ bool DrawList::offScreen(const Point* corners) const {
     minY = std::min(minY, corners[i].y);
     maxY = std::max(maxY, corners[i].y);
   }
-  return maxX < static_cast<float>(view_.x) || minX > static_cast<float>(view_.x + view_.width) ||
-         maxY < static_cast<float>(view_.y) || minY > static_cast<float>(view_.y + view_.height);
+  return maxX < static_cast<float>(seen.x) || minX > static_cast<float>(seen.x + seen.width) ||
+         maxY < static_cast<float>(seen.y) || minY > static_cast<float>(seen.y + seen.height);
 }
 
 }  // namespace cw

@@ -1,13 +1,14 @@
 // One frame of a World as textured quads, for a backend that hands quads to the GPU itself (the
 // browser's WebGL): the same picture the desktop draws, worked out without a graphics library.
-// The main camera's view in output pixels (y down) with black bars around it, then the sprites,
-// particle effects and text labels of active objects, ordered by sorting order, then depth
-// (farther first), then hierarchy order, then sprite, particles, text on one object; last, over
-// everything and outside the view's clip, the test ads' overlay. Each quad's corners go through
-// the object's world pose and the camera's orthographic projection; a scrolled texture wraps by
-// cutting its quad where the texture starts again, so it works on atlas pages too. Quads that
-// follow each other with one texture form one batch: one draw call. The backend owns the
-// textures and names them by handle through DrawTextures. Main thread.
+// The main camera's view in output pixels (y down) with black bars around it, over which only
+// sprites marked to bleed run on; then the sprites, particle effects and text labels of active
+// objects, ordered by sorting order, then depth (farther first), then hierarchy order, then
+// sprite, particles, text on one object; last, over everything and outside the view's clip, the
+// test ads' overlay. Each quad's corners go through the object's world pose and the camera's
+// orthographic projection; a scrolled texture wraps by cutting its quad where the texture
+// starts again, so it works on atlas pages too. Quads that follow each other with one texture
+// and one clip form one batch: one draw call. The backend owns the textures and names them by
+// handle through DrawTextures. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +99,7 @@ class DrawList {
     int part;      // sprite, then particles, then text on one object
     int texture;
     std::uint32_t firstQuad, quadCount;
+    bool bleed;  // drawn on past the view into the bars
   };
   struct Point {
     float x, y;
@@ -122,17 +124,19 @@ class DrawList {
   /// The rectangle LEFT..RIGHT, BOTTOM..TOP in the object's units, as seen on screen.
   void addRectangle(const SceneObject& object, float left, float right, float bottom, float top,
                     const TextureRegion& region, Color color, bool flipX, Vec2 textureOffset,
-                    int sortingOrder, int sequence, int part);
+                    int sortingOrder, int sequence, int part, bool bleed = false);
   void addQuad(const Point corners[4], const TextureRegion& region, const Point uv[4],
                std::uint32_t color);
   void addAds(const AdOverlay& ads, Vec2 screen, float sx, float sy, DrawTextures& textures);
-  bool offScreen(const Point* corners) const;
+  /// Whether the quad lies wholly outside the view (or, for BLEED, the whole output).
+  bool offScreen(const Point* corners, bool bleed = false) const;
   float stoppedAt(const ParticleSystem& system) const;
   void forgetStaleStops(World& world);
 
   Projection projection_{};
   bool hasView_ = false;
   PixelRect view_;
+  PixelRect output_;
   Color background_;
   std::vector<Item> items_;
   std::vector<DrawVertex> quadVertices_;  // the quads as made, in hierarchy order
