@@ -26,7 +26,8 @@ float dot2(Vec2 a, Vec2 b) {
 
 // Separating-axis test of two parallelograms, on the normals of their four edges. Bounds are
 // closed: boxes that only touch overlap. A zero half-axis gives no axis of its own.
-bool footprintsOverlap(const BoxCollider::Footprint& a, const BoxCollider::Footprint& b) {
+template <class Shape>
+bool footprintsOverlap(const Shape& a, const Shape& b) {
   const Vec2 d = b.center - a.center;
   const Vec2 axes[4] = {{-a.u.y, a.u.x}, {-a.v.y, a.v.x}, {-b.u.y, b.u.x}, {-b.v.y, b.v.x}};
   for (const Vec2& n : axes) {
@@ -233,13 +234,13 @@ void Physics::gatherProxies() {
   for (std::size_t i = 0; i < count; ++i) {
     // The boxes and their objects lie all over the heap; ask for what a step reads of them a
     // few boxes ahead.
-    if (i + 16 < count && colliders_[i + 16]) {
-      const char* ahead = reinterpret_cast<const char*>(colliders_[i + 16]);
+    if (i + 32 < count && colliders_[i + 32]) {
+      const char* ahead = reinterpret_cast<const char*>(colliders_[i + 32]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
       __builtin_prefetch(ahead + 128);
     }
-    if (i + 8 < count && colliders_[i + 8]) __builtin_prefetch(&colliders_[i + 8]->object());
+    if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(&colliders_[i + 16]->object());
     BoxCollider* c = colliders_[i];
     if (!c) continue;
     // A box with no finite place touches nothing.
@@ -277,7 +278,14 @@ void Physics::gatherProxies() {
     Proxy& p = proxies_[index];
     const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
     extentSum_ += extent - p.extent;
-    p.box = *box;
+    p.center = box->center;
+    p.u = box->u;
+    p.v = box->v;
+    Bounds& bounds = bounds_[index];
+    bounds.minX = box->minX;
+    bounds.maxX = box->maxX;
+    bounds.minY = box->minY;
+    bounds.maxY = box->maxY;
     p.collider = c;
     p.body = body;
     p.serial = c->serial_;
@@ -307,13 +315,14 @@ bool boundsMeet(const A& a, const B& b) {
 }  // namespace
 
 // The grid was laid out for boxes about this many and this big, over this ground; when they
-// have doubled or halved, or many have wandered off it, a new layout pays for itself.
+// have doubled or halved, many have wandered off it or its cells have moved about a lot, a new
+// layout pays for itself.
 bool Physics::gridFits() const {
   const std::uint32_t n = liveProxies_, then = grid_.builtFor;
   if (then == 0 || n > 2 * then + 16 || 4 * n + 16 < then) return false;
   const double mean = extentSum_ / std::max(n, 1u);
   if (mean > 2 * grid_.meanExtent + 1e-6 || 2 * mean + 1e-6 < grid_.meanExtent) return false;
-  return offGrid_ <= n / 8 + 8;
+  return offGrid_ <= n / 8 + 8 && cellGaps_ <= cellItems_.size() / 2 + 64;
 }
 
 void Physics::updateGrid() {
@@ -323,6 +332,18 @@ void Physics::updateGrid() {
     return;
   }
   for (const std::uint32_t index : moved_) {
+    // Most moves stay within the cells the box already covers.
+    Proxy& p = proxies_[index];
+    if (p.placed && p.bigSlot == kNone) {
+      const CellRange was = bounds_[index].cells;
+      offGrid_ -= p.offGrid;
+      const bool big = locate(index);
+      offGrid_ += p.offGrid;
+      const CellRange& now = bounds_[index].cells;
+      if (!big && now.x0 == was.x0 && now.x1 == was.x1 && now.y0 == was.y0 && now.y1 == was.y1)
+        continue;
+      bounds_[index].cells = was;
+    }
     unplace(index);
     place(index);
   }
@@ -333,9 +354,10 @@ void Physics::rebuildGrid() {
   float loX = 0, loY = 0, hiX = 0, hiY = 0;
   bool first = true;
   extentSum_ = 0;
-  for (const Proxy& p : proxies_) {
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
     if (!p.collider) continue;
-    const BoxCollider::Footprint& b = p.box;
+    const Bounds& b = bounds_[i];
     loX = first || b.minX < loX ? b.minX : loX;
     loY = first || b.minY < loY ? b.minY : loY;
     hiX = first || b.maxX > hiX ? b.maxX : hiX;
@@ -365,58 +387,92 @@ void Physics::rebuildGrid() {
            columns,
            n,
            mean};
-  cellHead_.assign(std::size_t{columns} * rows, kNone);
-  entries_.clear();
-  freeEntry_ = kNone;
+  // Count each cell's boxes, give each cell its run with a little room to spare, then fill.
+  cells_.assign(std::size_t{columns} * rows, {});
   big_.clear();
   offGrid_ = 0;
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     Proxy& p = proxies_[i];
     p.placed = false;
     p.bigSlot = kNone;
-    if (p.collider) place(i);
+    if (!p.collider) continue;
+    p.placed = true;
+    const bool big = locate(i);
+    offGrid_ += p.offGrid;
+    if (big) {
+      p.bigSlot = static_cast<std::uint32_t>(big_.size());
+      big_.push_back(i);
+      continue;
+    }
+    const CellRange& r = bounds_[i].cells;
+    for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
+      for (std::uint32_t x = r.x0; x <= r.x1; ++x)
+        ++cells_[std::size_t{y} * columns + x].room;
+    }
+  }
+  constexpr std::uint32_t kSpare = 2;
+  std::uint32_t items = 0;
+  for (Cell& c : cells_) {
+    c.start = items;
+    c.room += c.room ? kSpare : 0;
+    items += c.room;
+  }
+  cellItems_.resize(items);
+  cellGaps_ = 0;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (!p.collider || p.bigSlot != kNone) continue;
+    const CellRange& r = bounds_[i].cells;
+    for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
+      for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
+        Cell& c = cells_[std::size_t{y} * columns + x];
+        cellItems_[c.start + c.count++] = i;
+      }
+    }
   }
 }
 
-void Physics::place(std::uint32_t index) {
-  Proxy& p = proxies_[index];
-  const BoxCollider::Footprint& b = p.box;
+bool Physics::locate(std::uint32_t index) {
+  Bounds& b = bounds_[index];
   const GridFrame& g = grid_;
-  p.placed = true;
-  p.offGrid = b.minX < g.loX || b.minY < g.loY || b.maxX > g.hiX || b.maxY > g.hiY;
-  offGrid_ += p.offGrid;
+  proxies_[index].offGrid = b.minX < g.loX || b.minY < g.loY || b.maxX > g.hiX || b.maxY > g.hiY;
   // A box off the grid lies on its border cells. Monotonic, so the cell of the larger of two
   // edges is the larger of their cells, and boxes that meet share a cell.
   auto cellOf = [](float at, float lo, float scale, float last) {
     return static_cast<std::uint32_t>(std::clamp((at - lo) * scale, 0.0f, last));
   };
-  Bounds& bounds = bounds_[index];
-  bounds = {
-      b.minX,
-      b.maxX,
-      b.minY,
-      b.maxY,
-      {cellOf(b.minX, g.loX, g.scale, g.lastColumn), cellOf(b.maxX, g.loX, g.scale, g.lastColumn),
-       cellOf(b.minY, g.loY, g.scale, g.lastRow), cellOf(b.maxY, g.loY, g.scale, g.lastRow)}};
-  const CellRange& r = bounds.cells;
-  if ((b.maxX - b.minX) * g.scale > kMostCells || (b.maxY - b.minY) * g.scale > kMostCells ||
-      (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMostCells) {
+  CellRange& r = b.cells;
+  r = {cellOf(b.minX, g.loX, g.scale, g.lastColumn), cellOf(b.maxX, g.loX, g.scale, g.lastColumn),
+       cellOf(b.minY, g.loY, g.scale, g.lastRow), cellOf(b.maxY, g.loY, g.scale, g.lastRow)};
+  return (b.maxX - b.minX) * g.scale > kMostCells || (b.maxY - b.minY) * g.scale > kMostCells ||
+         (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMostCells;
+}
+
+void Physics::place(std::uint32_t index) {
+  Proxy& p = proxies_[index];
+  p.placed = true;
+  const bool big = locate(index);
+  offGrid_ += p.offGrid;
+  if (big) {
     p.bigSlot = static_cast<std::uint32_t>(big_.size());
     big_.push_back(index);
     return;
   }
+  const CellRange& r = bounds_[index].cells;
   for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
     for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
-      std::uint32_t e = freeEntry_;
-      if (e == kNone) {
-        e = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-      } else {
-        freeEntry_ = entries_[e].next;
+      Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+      if (c.count == c.room) {
+        // Full: the cell moves to the end with twice the room.
+        const std::uint32_t start = static_cast<std::uint32_t>(cellItems_.size());
+        const std::uint32_t room = std::max(4u, 2 * c.room);
+        cellItems_.resize(start + room);
+        std::copy_n(cellItems_.begin() + c.start, c.count, cellItems_.begin() + start);
+        cellGaps_ += c.room;
+        c.start = start;
+        c.room = room;
       }
-      std::uint32_t& head = cellHead_[std::size_t{y} * g.columns + x];
-      entries_[e] = {index, head};
-      head = e;
+      cellItems_[c.start + c.count++] = index;
     }
   }
 }
@@ -437,13 +493,12 @@ void Physics::unplace(std::uint32_t index) {
   const CellRange r = bounds_[index].cells;
   for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
     for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
-      std::uint32_t* link = &cellHead_[std::size_t{y} * grid_.columns + x];
-      while (entries_[*link].proxy != index)
-        link = &entries_[*link].next;
-      const std::uint32_t e = *link;
-      *link = entries_[e].next;
-      entries_[e].next = freeEntry_;
-      freeEntry_ = e;
+      Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+      std::uint32_t* items = cellItems_.data() + c.start;
+      std::uint32_t k = 0;
+      while (items[k] != index)
+        ++k;
+      items[k] = items[--c.count];
     }
   }
 }
@@ -453,25 +508,19 @@ void Physics::testPair(std::uint32_t ia, std::uint32_t ib) {
   const Proxy& a = proxies_[ia];
   const Proxy& b = proxies_[ib];
   if (!(a.trigger || b.trigger) || a.is2D != b.is2D || a.body == b.body) return;
-  if (!footprintsOverlap(a.box, b.box)) return;
+  if (!footprintsOverlap(a, b)) return;
   if (a.serial > b.serial) std::swap(ia, ib);
   const Proxy& lo = proxies_[ia];
   const Proxy& hi = proxies_[ib];
-  found_.push_back(
+  fresh_.push_back(
       {(std::uint64_t{lo.serial} << 32) | hi.serial, lo.collider, hi.collider, ia, ib});
 }
 
 void Physics::findPairs() {
-  // Two boxes that both stayed put touch as they did. A box that left has a free record, and
-  // one that came since has moved.
-  kept_.clear();
-  for (const Contact& c : contacts_) {
-    if (movedStep_[c.proxyA] < steps_ && movedStep_[c.proxyB] < steps_) kept_.push_back(c);
-  }
   // A box that moved meets the boxes in the cells it covers, each pair in the cell holding the
   // low corner of where their cells meet, and the big boxes; a big one meets every box. A pair
   // of two moved boxes is tested from the later record.
-  found_.clear();
+  fresh_.clear();
   const auto skip = [&](std::uint32_t m, std::uint32_t j) {
     return j == m || (movedStep_[j] == steps_ && j > m);
   };
@@ -486,9 +535,9 @@ void Physics::findPairs() {
     const CellRange& r = m.cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
       for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
-        for (std::uint32_t e = cellHead_[std::size_t{y} * grid_.columns + x]; e != kNone;
-             e = entries_[e].next) {
-          const std::uint32_t j = entries_[e].proxy;
+        const Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+        for (std::uint32_t k = c.start; k < c.start + c.count; ++k) {
+          const std::uint32_t j = cellItems_[k];
           const Bounds& o = bounds_[j];
           if (std::max(r.x0, o.cells.x0) != x || std::max(r.y0, o.cells.y0) != y) continue;
           if (boundsMeet(m, o) && !skip(im, j)) testPair(im, j);
@@ -499,11 +548,18 @@ void Physics::findPairs() {
       if (!skip(im, j) && boundsMeet(m, bounds_[j])) testPair(im, j);
     }
   }
-  // Copied rather than swapped, so each list keeps the room it has grown to.
-  std::sort(found_.begin(), found_.end());
-  fresh_.assign(found_.begin(), found_.end());
-  found_.resize(kept_.size() + fresh_.size());
-  std::merge(kept_.begin(), kept_.end(), fresh_.begin(), fresh_.end(), found_.begin());
+  std::sort(fresh_.begin(), fresh_.end());
+  // Two boxes that both stayed put touch as they did; they join the new pairs in key order. A
+  // box that left has a free record, and one that came since has moved.
+  found_.clear();
+  auto next = fresh_.begin();
+  for (const Contact& c : contacts_) {
+    if (movedStep_[c.proxyA] >= steps_ || movedStep_[c.proxyB] >= steps_) continue;
+    for (; next != fresh_.end() && next->key < c.key; ++next)
+      found_.push_back(*next);
+    found_.push_back(c);
+  }
+  found_.insert(found_.end(), next, fresh_.end());
 }
 
 void Physics::step() {

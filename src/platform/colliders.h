@@ -127,14 +127,15 @@ class Physics {
     std::uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   };
   // A box taking part. What the search reads of every box it passes is kept apart, small
-  // and dense; the rest is read only for the boxes whose bounds meet.
+  // and dense.
   struct Bounds {
     float minX, maxX, minY, maxY;
     CellRange cells;  // where it lies in the grid, while placed
   };
-  struct Proxy {
-    BoxCollider::Footprint box;  // a copy, read close by in the search
-    BoxCollider* collider;       // null while the record is free
+  // The rest, one cache line each, read for the boxes whose bounds meet.
+  struct alignas(64) Proxy {
+    Vec2 center, u, v;      // its footprint's shape
+    BoxCollider* collider;  // null while the record is free
     const SceneObject* body;
     std::uint32_t serial;
     std::uint32_t bigSlot;  // its place in big_ when too big for cells, else kNone
@@ -163,6 +164,8 @@ class Physics {
   void updateGrid();
   bool gridFits() const;
   void rebuildGrid();
+  /// Where the box lies in the grid, into bounds_; true when it is too big for cells.
+  bool locate(std::uint32_t proxy);
   void place(std::uint32_t proxy);
   void unplace(std::uint32_t proxy);
   /// Last step's pairs of boxes that stayed put, and the pairs of those that moved.
@@ -186,23 +189,24 @@ class Physics {
   std::uint32_t liveProxies_ = 0;
   std::vector<std::uint32_t> moved_;  // proxies that changed this step
   double extentSum_ = 0;              // of the live proxies
-  // The grid: each cell is a list of entries through entries_, one entry per cell a box
-  // covers; boxes too big for it are in big_ and met by every box.
+  // The grid: each cell's boxes lie in one run of cellItems_, laid out row by row when the grid
+  // is, with room to grow; a cell that outgrows its room moves to the end, leaving a gap until
+  // the next layout. Boxes too big for it are in big_ and met by every box.
   struct GridFrame {
     float loX = 0, loY = 0, hiX = 0, hiY = 0, scale = 1, lastColumn = 0, lastRow = 0;
     std::uint32_t columns = 0;
     std::uint32_t builtFor = 0;  // boxes when it was laid out
     double meanExtent = 0;       // their mean size then
   } grid_;
-  struct CellEntry {
-    std::uint32_t proxy, next;
+  struct Cell {
+    std::uint32_t start = 0, count = 0, room = 0;
   };
-  std::vector<std::uint32_t> cellHead_;  // per cell, its first entry or kNone
-  std::vector<CellEntry> entries_;
-  std::uint32_t freeEntry_ = kNone;
+  std::vector<Cell> cells_;
+  std::vector<std::uint32_t> cellItems_;  // proxies
+  std::size_t cellGaps_ = 0;              // items left behind by cells that moved
   std::vector<std::uint32_t> big_;
-  std::uint32_t offGrid_ = 0;  // placed boxes that reach beyond the grid's edges
-  std::vector<Contact> kept_, fresh_;
+  std::uint32_t offGrid_ = 0;                  // placed boxes that reach beyond the grid's edges
+  std::vector<Contact> fresh_;                 // pairs with a box that moved, this step
   std::vector<Contact> contacts_;              // sorted by key
   std::vector<std::uint32_t> removedSerials_;  // of colliders gone since the last step
   std::vector<Contact> found_;
