@@ -539,8 +539,12 @@ void Physics::findPairs() {
         for (std::uint32_t k = c.start; k < c.start + c.count; ++k) {
           const std::uint32_t j = cellItems_[k];
           const Bounds& o = bounds_[j];
-          if (std::max(r.x0, o.cells.x0) != x || std::max(r.y0, o.cells.y0) != y) continue;
-          if (boundsMeet(m, o) && !skip(im, j)) testPair(im, j);
+          // Most boxes passed here fail the cell test or the bounds test, in no pattern a
+          // branch predictor could learn in a big field: every comparison is made, unbranched.
+          const bool here = (std::max(r.x0, o.cells.x0) == x) & (std::max(r.y0, o.cells.y0) == y);
+          const bool meet =
+              (m.maxX >= o.minX) & (o.maxX >= m.minX) & (m.maxY >= o.minY) & (o.maxY >= m.minY);
+          if (here & meet && !skip(im, j)) testPair(im, j);
         }
       }
     }
