@@ -552,7 +552,7 @@ void Physics::findPairs() {
       if (!skip(im, j) && boundsMeet(m, bounds_[j])) testPair(im, j);
     }
   }
-  std::sort(fresh_.begin(), fresh_.end());
+  sortFresh();
   // Two boxes that both stayed put touch as they did; they join the new pairs in key order. A
   // box that left has a free record, and one that came since has moved.
   found_.clear();
@@ -564,6 +564,32 @@ void Physics::findPairs() {
     found_.push_back(c);
   }
   found_.insert(found_.end(), next, fresh_.end());
+}
+
+void Physics::sortFresh() {
+  // A comparison sort of a few thousand pairs mispredicts about every other comparison; a radix
+  // sort on the bytes of the key, skipping the bytes no key uses, does not branch on the keys.
+  const std::size_t n = fresh_.size();
+  if (n < 256) {
+    std::sort(fresh_.begin(), fresh_.end());
+    return;
+  }
+  std::uint64_t used = 0;
+  for (const Contact& c : fresh_)
+    used |= c.key;
+  sorted_.resize(n);
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((used >> shift) & 0xff) == 0) continue;
+    std::uint32_t start[256] = {};
+    for (const Contact& c : fresh_)
+      ++start[(c.key >> shift) & 0xff];
+    std::uint32_t at = 0;
+    for (std::uint32_t& s : start)
+      at += std::exchange(s, at);
+    for (const Contact& c : fresh_)
+      sorted_[start[(c.key >> shift) & 0xff]++] = c;
+    fresh_.swap(sorted_);
+  }
 }
 
 void Physics::step() {

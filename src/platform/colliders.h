@@ -171,6 +171,7 @@ class Physics {
   /// Last step's pairs of boxes that stayed put, and the pairs of those that moved.
   void findPairs();
   void testPair(std::uint32_t a, std::uint32_t b);
+  void sortFresh();
   void dropRemovedContacts();
   bool removed(const Contact& contact) const;
   void deliver(const Event& event);
@@ -206,7 +207,7 @@ class Physics {
   std::size_t cellGaps_ = 0;              // items left behind by cells that moved
   std::vector<std::uint32_t> big_;
   std::uint32_t offGrid_ = 0;                  // placed boxes that reach beyond the grid's edges
-  std::vector<Contact> fresh_;                 // pairs with a box that moved, this step
+  std::vector<Contact> fresh_, sorted_;        // pairs with a box that moved, this step
   std::vector<Contact> contacts_;              // sorted by key
   std::vector<std::uint32_t> removedSerials_;  // of colliders gone since the last step
   std::vector<Contact> found_;
