@@ -1,10 +1,16 @@
 // The trigger search at scale: a dense field of boxes finds every contact exactly once,
 // whatever the boxes' sizes (a box larger than the field, boxes of no size), and delivers them
-// in the order of the colliders' serials; a field torn down and built again starts afresh.
+// in the order of the colliders' serials; a field torn down and built again starts afresh; a
+// field whose boxes move, grow, wander off, switch off and come and go keeps exactly the
+// contacts a search of every pair finds; lasting contacts reach every listener; boxes kept
+// across a scene load touch again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
+#include <set>
 #include <utility>
 
 #include "platform/camera.h"
@@ -37,6 +43,31 @@ class ContactCount : public Component {
   void onTriggerExit(BoxCollider&) override { --now; }
 };
 
+// Keeps the serials of the boxes touching its object now, as enters and exits tell them.
+class Partners : public Component {
+ public:
+  static constexpr const char* kTypeName = "Partners";
+  static void describe(TypeBuilder<Partners>&) {}
+  std::set<std::uint32_t> now;
+  void onTriggerEnter(BoxCollider& other) override {
+    EXPECT_TRUE(now.insert(other.serial()).second) << "entered twice";
+  }
+  void onTriggerExit(BoxCollider& other) override {
+    EXPECT_EQ(now.erase(other.serial()), 1u) << "left without entering";
+  }
+};
+
+// On its first enter, moves another object under a new parent, as a stage picking a part up.
+class PickUpOnEnter : public Component {
+ public:
+  static constexpr const char* kTypeName = "PickUpOnEnter";
+  static void describe(TypeBuilder<PickUpOnEnter>&) {}
+  ObjectId part, hand;
+  void onTriggerEnter(BoxCollider&) override {
+    if (SceneObject* o = world().get(std::exchange(part, {}))) o->setParent(world().get(hand));
+  }
+};
+
 class BroadPhaseTest : public ::testing::Test {
  protected:
   HeadlessGame game{[] {
@@ -45,6 +76,8 @@ class BroadPhaseTest : public ::testing::Test {
       registerTestComponents(registry);
       registry.add<EnterLog>();
       registry.add<ContactCount>();
+      registry.add<Partners>();
+      registry.add<PickUpOnEnter>();
     };
     return options;
   }()};
@@ -163,6 +196,138 @@ TEST_F(BroadPhaseTest, AFieldTornDownAndBuiltAgainStartsAfresh) {
   field(30);
   game.frames(2);
   expectEachContactOnceInSerialOrder(fieldContacts(30));
+}
+
+TEST_F(BroadPhaseTest, AFieldThatChangesEveryWayKeepsTheContactsOfASearchOfEveryPair) {
+  // Upright boxes on an eighth-unit lattice, so the expected contacts are exact: two touch
+  // when their centres are no further apart on each axis than their half sizes together.
+  struct Box {
+    SceneObject* object;
+    BoxCollider* collider;
+    Partners* partners;
+  };
+  std::mt19937 random(7);
+  auto eighths = [&](int lo, int hi) {
+    return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(random)) / 8;
+  };
+  std::vector<Box> boxes;
+  auto add = [&] {
+    SceneObject& o = world.createObject("box");
+    o.setPosition({eighths(0, 160), eighths(0, 160), 1});
+    auto* c = o.addComponent<BoxCollider>();
+    c->size = {eighths(0, 12), eighths(0, 12), 1};
+    c->isTrigger = random() % 4 != 0;
+    boxes.push_back({&o, c, o.addComponent<Partners>()});
+  };
+  // A box that stops taking part ends its contacts without a word.
+  auto silence = [&](const Box& gone) {
+    for (const Box& b : boxes)
+      b.partners->now.erase(gone.collider->serial());
+    gone.partners->now.clear();
+  };
+  for (int i = 0; i < 20; ++i)
+    add();  // a few at first, so the field grows well past what its grid was laid out for
+  for (int step = 0; step < 150; ++step) {
+    for (int change = 0; change < 12; ++change) {
+      if (boxes.size() < 250 && random() % 3 == 0) {
+        add();
+        continue;
+      }
+      Box& b = boxes[random() % boxes.size()];
+      switch (random() % 8) {
+        case 0:
+        case 1:  // a nudge
+          b.object->setPosition(b.object->position() + Vec3{eighths(-4, 4), eighths(-4, 4), 0});
+          break;
+        case 2:  // a jump, now and then far off the field
+          b.object->setPosition({eighths(-400, 560), eighths(0, 160), 1});
+          break;
+        case 3: {  // a new size: none, about as big as the others, or now and then most of it
+          const bool huge = random() % 8 == 0;
+          b.collider->size = {eighths(huge ? 160 : 0, huge ? 320 : 12),
+                              eighths(huge ? 160 : 0, huge ? 320 : 12), 1};
+          break;
+        }
+        case 4:
+          if (b.collider->enabled()) silence(b);
+          b.collider->setEnabled(!b.collider->enabled());
+          break;
+        case 5:
+          b.collider->isTrigger = !b.collider->isTrigger;
+          break;
+        case 6: {
+          silence(b);
+          world.destroy(*b.object);
+          b = boxes.back();
+          boxes.pop_back();
+          break;
+        }
+        default:
+          break;  // stays put
+      }
+    }
+    game.frame(Time::kFixedDeltaTime);
+    std::size_t contacts = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      std::set<std::uint32_t> expected;
+      for (std::size_t j = 0; j < boxes.size(); ++j) {
+        const BoxCollider& a = *boxes[i].collider;
+        const BoxCollider& b = *boxes[j].collider;
+        if (i == j || !a.enabled() || !b.enabled() || !(a.isTrigger || b.isTrigger)) continue;
+        const Vec3 d = boxes[i].object->position() - boxes[j].object->position();
+        if (std::fabs(d.x) <= (a.size.x + b.size.x) / 2 &&
+            std::fabs(d.y) <= (a.size.y + b.size.y) / 2)
+          expected.insert(b.serial());
+      }
+      contacts += expected.size();
+      ASSERT_EQ(boxes[i].partners->now, expected) << "box " << i << " at step " << step;
+    }
+    ASSERT_EQ(world.physics().contactCount(), contacts / 2) << "step " << step;
+  }
+}
+
+TEST_F(BroadPhaseTest, LastingContactsReachNewListenersAndTheBodyAHandlerJustMovedABoxUnder) {
+  // Created in this order, the picker's enter comes before the lasting contacts' stays.
+  BoxCollider& picker = box({0, 0, 1}, {1, 1});
+  box({5, 0, 1}, {1, 1});
+  BoxCollider& part = box({0, 5, 1}, {1, 1});
+  box({0.5f, 5, 1}, {1, 1});
+  BoxCollider& listened = box({0, 10, 1}, {1, 1});
+  box({0.5f, 10, 1}, {1, 1});
+  SceneObject& hand = world.createObject("hand");
+  hand.addComponent<Rigidbody>();
+  Probe& handProbe = *hand.addComponent<Probe>();
+  auto* pick = picker.object().addComponent<PickUpOnEnter>();
+  pick->part = part.object().id();
+  pick->hand = hand.id();
+  game.frames(2);  // two pairs touch, and nothing listens to their stays yet
+  Probe& late = *listened.object().addComponent<Probe>();
+  game.frame(Time::kFixedDeltaTime);
+  EXPECT_EQ(late.countOf("stay:box"), 1);
+  EXPECT_EQ(handProbe.countOf("stay:box"), 0);
+  picker.object().setPosition({5, 0, 1});  // onto the other box: the part goes into the hand
+  game.frame(Time::kFixedDeltaTime);
+  ASSERT_EQ(part.object().parent(), &hand);
+  EXPECT_EQ(handProbe.countOf("stay:box"), 1);
+  EXPECT_EQ(late.countOf("stay:box"), 2);
+}
+
+TEST_F(BroadPhaseTest, BoxesKeptAcrossASceneLoadTouchAgainInTheNewScene) {
+  BoxCollider& first = box({0, 0, 1}, {1, 1});
+  BoxCollider& second = box({0.5f, 0, 1}, {1, 1});
+  auto* count = first.object().addComponent<ContactCount>();
+  world.keepAcrossLoads(first.object());
+  world.keepAcrossLoads(second.object());
+  world.setSceneLoader([](int) { return SceneBuilder([](World& w) { w.createObject("fresh"); }); });
+  game.frame(Time::kFixedDeltaTime);
+  ASSERT_EQ(entered.size(), 2u);
+  world.loadScene(1);
+  game.frames(3);
+  ASSERT_NE(world.find("fresh"), nullptr);
+  // The load ended the contact without an exit; the boxes still lie over each other.
+  EXPECT_EQ(entered.size(), 4u);
+  EXPECT_EQ(count->now, 2);
+  EXPECT_EQ(world.physics().contactCount(), 1u);
 }
 
 }  // namespace

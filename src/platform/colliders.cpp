@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
@@ -25,7 +26,8 @@ float dot2(Vec2 a, Vec2 b) {
 
 // Separating-axis test of two parallelograms, on the normals of their four edges. Bounds are
 // closed: boxes that only touch overlap. A zero half-axis gives no axis of its own.
-bool footprintsOverlap(const BoxCollider::Footprint& a, const BoxCollider::Footprint& b) {
+template <class Shape>
+bool footprintsOverlap(const Shape& a, const Shape& b) {
   const Vec2 d = b.center - a.center;
   const Vec2 axes[4] = {{-a.u.y, a.u.x}, {-a.v.y, a.v.x}, {-b.u.y, b.u.x}, {-b.v.y, b.v.x}};
   for (const Vec2& n : axes) {
@@ -172,9 +174,19 @@ void Physics::remove(BoxCollider& collider) {
   // step, and its contacts are dropped there, found by serial.
   if (collider.slot_ < colliders_.size() && colliders_[collider.slot_] == &collider)
     colliders_[collider.slot_] = nullptr;
+  release(collider);
   if (!contacts_.empty()) removedSerials_.push_back(collider.serial_);
   if (!events_.empty()) {
     std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
+  }
+}
+
+void Physics::clearContacts() {
+  contacts_.clear();
+  removedSerials_.clear();
+  // With no contacts to keep, every box looks for its own afresh.
+  for (BoxCollider* c : colliders_) {
+    if (c) release(*c);
   }
 }
 
@@ -202,46 +214,87 @@ std::size_t Physics::contactCount() const {
   }));
 }
 
+// A collider that stops taking part leaves the grid, and its record is free for the next.
+void Physics::release(BoxCollider& collider) {
+  const std::uint32_t index = std::exchange(collider.proxy_, kNone);
+  if (index == kNone) return;
+  unplace(index);
+  Proxy& p = proxies_[index];
+  extentSum_ -= p.extent;
+  p.collider = nullptr;
+  movedStep_[index] = kFree;
+  freeProxies_.push_back(index);
+  --liveProxies_;
+}
+
 void Physics::gatherProxies() {
-  // The boxes taking part; one with no finite place touches nothing.
-  proxies_.clear();
-  const std::size_t count = colliders_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // The boxes' objects lie all over the heap; ask for them a few boxes ahead.
-    if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(colliders_[i + 16]);
-    if (i + 8 < count && colliders_[i + 8]) __builtin_prefetch(&colliders_[i + 8]->object());
-    BoxCollider* c = colliders_[i];
-    if (!c || !c->eligible()) continue;
-    const BoxCollider::Footprint& box = c->footprint();
-    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) ||
-        !std::isfinite(box.maxY)) {
-      continue;
-    }
-    proxies_.push_back({box, c, &c->bodyAt(structureVersion_), c->serial_, c->isTrigger, c->is2D});
-  }
-  // What changed since the last step, and where each grid entry's box is now.
   ++steps_;
   moved_.clear();
-  stale_.clear();
-  movedFlag_.assign(proxies_.size(), 0);
-  gridToProxy_.assign(cells_.size(), -1);
-  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-    const Proxy& p = proxies_[i];
-    BoxCollider& c = *p.collider;
-    BoxCollider::Seen& seen = c.seen_;
-    const bool moved = seen.step + 1 != steps_ || seen.stamp != c.footprintStamp_ ||
-                       seen.body != p.body || seen.trigger != p.trigger || seen.is2D != p.is2D;
-    seen = {steps_, c.footprintStamp_, p.body, p.trigger, p.is2D};
-    c.proxy_ = i;
-    if (moved) {
-      moved_.push_back(i);
-      movedFlag_[i] = 1;
-      c.gridBuild_ = 0;  // its grid entry is out of date
+  const std::size_t count = colliders_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The boxes and their objects lie all over the heap; ask for what a step reads of them a
+    // few boxes ahead.
+    if (i + 32 < count && colliders_[i + 32]) {
+      const char* ahead = reinterpret_cast<const char*>(colliders_[i + 32]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
     }
-    if (c.gridBuild_ == builds_ && builds_ != 0)
-      gridToProxy_[c.gridIndex_] = static_cast<std::int32_t>(i);
-    else
-      stale_.push_back(i);
+    if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(&colliders_[i + 16]->object());
+    BoxCollider* c = colliders_[i];
+    if (!c) continue;
+    // A box with no finite place touches nothing.
+    const BoxCollider::Footprint* box = c->eligible() ? &c->footprint() : nullptr;
+    if (!box || !std::isfinite(box->minX) || !std::isfinite(box->maxX) ||
+        !std::isfinite(box->minY) || !std::isfinite(box->maxY)) {
+      release(*c);
+      continue;
+    }
+    const SceneObject* body = &c->bodyAt(structureVersion_);
+    const bool hearsStay = c->object().hasStayReceivers() || body->hasStayReceivers();
+    BoxCollider::Seen& seen = c->seen_;
+    if (c->proxy_ != kNone && seen.stamp == c->footprintStamp_ && seen.body == body &&
+        seen.trigger == c->isTrigger && seen.is2D == c->is2D) {
+      hearsStay_[c->proxy_] = hearsStay;
+      continue;
+    }
+    seen = {c->footprintStamp_, c->isTrigger, c->is2D, body};
+    if (c->proxy_ == kNone) {
+      if (freeProxies_.empty()) {
+        c->proxy_ = static_cast<std::uint32_t>(proxies_.size());
+        proxies_.emplace_back();
+        bounds_.emplace_back();
+        movedStep_.push_back(kFree);
+        hearsStay_.push_back(0);
+      } else {
+        c->proxy_ = freeProxies_.back();
+        freeProxies_.pop_back();
+      }
+      proxies_[c->proxy_] = {};
+      proxies_[c->proxy_].bigSlot = kNone;
+      ++liveProxies_;
+    }
+    const std::uint32_t index = c->proxy_;
+    Proxy& p = proxies_[index];
+    const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
+    extentSum_ += extent - p.extent;
+    p.center = box->center;
+    p.u = box->u;
+    p.v = box->v;
+    Bounds& bounds = bounds_[index];
+    bounds.minX = box->minX;
+    bounds.maxX = box->maxX;
+    bounds.minY = box->minY;
+    bounds.maxY = box->maxY;
+    p.collider = c;
+    p.body = body;
+    p.serial = c->serial_;
+    p.extent = extent;
+    p.trigger = c->isTrigger;
+    p.is2D = c->is2D;
+    movedStep_[index] = steps_;
+    hearsStay_[index] = hearsStay;
+    moved_.push_back(index);
   }
   // The slots of removed colliders close up; the others keep the order they came in, which
   // ray casts and presses walk in.
@@ -250,215 +303,300 @@ void Physics::gatherProxies() {
     colliders_[i]->slot_ = static_cast<std::uint32_t>(i);
 }
 
-// Pairs need a trigger, one world (2D or 3D) and two different bodies.
-void Physics::testPair(const Proxy& a, const Proxy& b) {
-  if (!(a.trigger || b.trigger) || a.is2D != b.is2D || a.body == b.body) return;
-  if (!footprintsOverlap(a.box, b.box)) return;
-  const Proxy* lo = &a;
-  const Proxy* hi = &b;
-  if (lo->serial > hi->serial) std::swap(lo, hi);
-  found_.push_back({(std::uint64_t{lo->serial} << 32) | hi->serial, lo->collider, hi->collider});
+namespace {
+
+constexpr float kMostCells = 64;  // a box covering more cells is met by every box
+
+template <class A, class B>
+bool boundsMeet(const A& a, const B& b) {
+  return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
 }
 
-void Physics::findPairs() {
-  // A new grid, empty until the boxes go in.
-  ++builds_;
-  grid_ = {};
-  cellStart_.assign(2, 0);
-  cellItems_.clear();
-  cells_.clear();
-  big_.clear();
-  found_.clear();
-  const std::size_t n = proxies_.size();
-  if (n < 2) return;
-  auto boundsMeet = [](const Proxy& a, const Proxy& b) {
-    return !(a.box.maxX < b.box.minX || b.box.maxX < a.box.minX || a.box.maxY < b.box.minY ||
-             b.box.maxY < a.box.minY);
-  };
+}  // namespace
 
-  // Cells about the size of a typical box, a few per box at most however the boxes spread.
-  float loX = proxies_[0].box.minX, loY = proxies_[0].box.minY, hiX = loX, hiY = loY;
-  float sizes = 0;
-  for (const Proxy& p : proxies_) {
-    const BoxCollider::Footprint& b = p.box;
-    loX = b.minX < loX ? b.minX : loX;
-    loY = b.minY < loY ? b.minY : loY;
-    hiX = b.maxX > hiX ? b.maxX : hiX;
-    hiY = b.maxY > hiY ? b.maxY : hiY;
-    sizes += std::max(b.maxX - b.minX, b.maxY - b.minY);
+// The grid was laid out for boxes about this many and this big, over this ground; when they
+// have doubled or halved, many have wandered off it or its cells have moved about a lot, a new
+// layout pays for itself.
+bool Physics::gridFits() const {
+  const std::uint32_t n = liveProxies_, then = grid_.builtFor;
+  if (then == 0 || n > 2 * then + 16 || 4 * n + 16 < then) return false;
+  const double mean = extentSum_ / std::max(n, 1u);
+  if (mean > 2 * grid_.meanExtent + 1e-6 || 2 * mean + 1e-6 < grid_.meanExtent) return false;
+  return offGrid_ <= n / 8 + 8 && cellGaps_ <= cellItems_.size() / 2 + 64;
+}
+
+void Physics::updateGrid() {
+  if (liveProxies_ == 0) return;
+  if (!gridFits()) {
+    rebuildGrid();
+    return;
   }
+  for (const std::uint32_t index : moved_) {
+    // Most moves stay within the cells the box already covers.
+    Proxy& p = proxies_[index];
+    if (p.placed && p.bigSlot == kNone) {
+      const CellRange was = bounds_[index].cells;
+      offGrid_ -= p.offGrid;
+      const bool big = locate(index);
+      offGrid_ += p.offGrid;
+      const CellRange& now = bounds_[index].cells;
+      if (!big && now.x0 == was.x0 && now.x1 == was.x1 && now.y0 == was.y0 && now.y1 == was.y1)
+        continue;
+      bounds_[index].cells = was;
+    }
+    unplace(index);
+    place(index);
+  }
+}
+
+void Physics::rebuildGrid() {
+  // Cells about the size of a typical box, a few per box at most however the boxes spread.
+  float loX = 0, loY = 0, hiX = 0, hiY = 0;
+  bool first = true;
+  extentSum_ = 0;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (!p.collider) continue;
+    const Bounds& b = bounds_[i];
+    loX = first || b.minX < loX ? b.minX : loX;
+    loY = first || b.minY < loY ? b.minY : loY;
+    hiX = first || b.maxX > hiX ? b.maxX : hiX;
+    hiY = first || b.maxY > hiY ? b.maxY : hiY;
+    first = false;
+    extentSum_ += p.extent;
+  }
+  const std::uint32_t n = liveProxies_;
+  const double mean = extentSum_ / n;
   const double spanX = double{hiX} - loX, spanY = double{hiY} - loY;
   const double maxCells = 4.0 * static_cast<double>(n);
-  double cell = std::max({double{sizes} / static_cast<double>(n),
-                          std::sqrt(spanX * spanY / maxCells), std::max(spanX, spanY) / maxCells});
+  double cell =
+      std::max({mean, std::sqrt(spanX * spanY / maxCells), std::max(spanX, spanY) / maxCells});
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
   const double perUnit = 1 / cell;
   auto cellsAcross = [perUnit, maxCells](double span) {
     return static_cast<std::uint32_t>(std::clamp(std::floor(span * perUnit) + 1, 1.0, maxCells));
   };
   const std::uint32_t columns = cellsAcross(spanX), rows = cellsAcross(spanY);
-  // Monotonic, so the cell of the larger of two edges is the larger of their cells. Every
-  // edge lies at or above the low corner, so truncation is the floor.
-  const float scale = static_cast<float>(perUnit);
-  const float lastColumn = static_cast<float>(columns - 1), lastRow = static_cast<float>(rows - 1);
-  grid_ = {loX, loY, scale, lastColumn, lastRow, columns};
-  for (std::uint32_t i = 0; i < n; ++i) {
-    proxies_[i].collider->gridIndex_ = i;
-    proxies_[i].collider->gridBuild_ = builds_;
-  }
-  constexpr std::uint32_t kMostCells = 64;  // a box covering more is tested against every box
-
-  // Bucket the boxes into the cells they cover: a counting sort, leaving each cell's boxes in
-  // index order.
-  cells_.resize(n);
-  cellStart_.assign(std::size_t{columns} * rows + 1, 0);
-  std::uint32_t* const counts = cellStart_.data() + 1;
-  std::size_t entries = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const BoxCollider::Footprint& b = proxies_[i].box;
-    const CellRange r{
-        static_cast<std::uint32_t>(std::min((b.minX - loX) * scale, lastColumn)),
-        static_cast<std::uint32_t>(std::min((b.maxX - loX) * scale, lastColumn)),
-        static_cast<std::uint32_t>(std::min((b.minY - loY) * scale, lastRow)),
-        static_cast<std::uint32_t>(std::min((b.maxY - loY) * scale, lastRow)),
-        (b.maxX - b.minX) * scale > kMostCells || (b.maxY - b.minY) * scale > kMostCells};
-    const std::uint32_t count = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
-    cells_[i] = r;
-    cells_[i].big = r.big || count > kMostCells;
-    if (cells_[i].big) {
-      big_.push_back(static_cast<std::uint32_t>(i));
+  grid_ = {loX,
+           loY,
+           hiX,
+           hiY,
+           static_cast<float>(perUnit),
+           static_cast<float>(columns - 1),
+           static_cast<float>(rows - 1),
+           columns,
+           n,
+           mean};
+  // Count each cell's boxes, give each cell its run with a little room to spare, then fill.
+  cells_.assign(std::size_t{columns} * rows, {});
+  big_.clear();
+  offGrid_ = 0;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    p.placed = false;
+    p.bigSlot = kNone;
+    if (!p.collider) continue;
+    p.placed = true;
+    const bool big = locate(i);
+    offGrid_ += p.offGrid;
+    if (big) {
+      p.bigSlot = static_cast<std::uint32_t>(big_.size());
+      big_.push_back(i);
       continue;
     }
-    entries += count;
+    const CellRange& r = bounds_[i].cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
       for (std::uint32_t x = r.x0; x <= r.x1; ++x)
-        ++counts[std::size_t{y} * columns + x];
+        ++cells_[std::size_t{y} * columns + x].room;
     }
   }
-  for (std::size_t c = 1; c < cellStart_.size(); ++c)
-    cellStart_[c] += cellStart_[c - 1];
-  cellItems_.resize(entries);
-  for (std::size_t i = n; i-- > 0;) {
-    const CellRange r = cells_[i];
-    if (r.big) continue;
+  constexpr std::uint32_t kSpare = 2;
+  std::uint32_t items = 0;
+  for (Cell& c : cells_) {
+    c.start = items;
+    c.room += c.room ? kSpare : 0;
+    items += c.room;
+  }
+  cellItems_.resize(items);
+  cellGaps_ = 0;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (!p.collider || p.bigSlot != kNone) continue;
+    const CellRange& r = bounds_[i].cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
-      for (std::uint32_t x = r.x0; x <= r.x1; ++x)
-        cellItems_[--cellStart_[std::size_t{y} * columns + x + 1]] = static_cast<std::uint32_t>(i);
-    }
-  }
-  // Filling took each cell's end back to its start, one place on: move the starts back.
-  for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c)
-    cellStart_[c] = cellStart_[c + 1];
-  cellStart_.back() = static_cast<std::uint32_t>(entries);
-
-  // A pair that meets is tested once: in the cell holding the low corner of where they meet.
-  for (std::uint32_t y = 0; y < rows; ++y) {
-    for (std::uint32_t x = 0; x < columns; ++x) {
-      const std::size_t c = std::size_t{y} * columns + x;
-      const std::uint32_t first = cellStart_[c], last = cellStart_[c + 1];
-      for (std::uint32_t i = first; i < last; ++i) {
-        const std::uint32_t ia = cellItems_[i];
-        const Proxy& a = proxies_[ia];
-        const CellRange& ra = cells_[ia];
-        for (std::uint32_t j = i + 1; j < last; ++j) {
-          const std::uint32_t ib = cellItems_[j];
-          const Proxy& b = proxies_[ib];
-          if (!(a.trigger || b.trigger)) continue;
-          const CellRange& rb = cells_[ib];
-          if (std::max(ra.x0, rb.x0) != x || std::max(ra.y0, rb.y0) != y) continue;
-          if (boundsMeet(a, b)) testPair(a, b);
-        }
+      for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
+        Cell& c = cells_[std::size_t{y} * columns + x];
+        cellItems_[c.start + c.count++] = i;
       }
     }
   }
-  for (const std::uint32_t ia : big_) {
-    const Proxy& a = proxies_[ia];
-    for (std::uint32_t ib = 0; ib < n; ++ib) {
-      if (ib == ia || (cells_[ib].big && ib < ia)) continue;
-      if (boundsMeet(a, proxies_[ib])) testPair(a, proxies_[ib]);
-    }
-  }
-  std::sort(found_.begin(), found_.end());
 }
 
-bool Physics::updatePairs() {
-  if (builds_ == 0 || stale_.size() > proxies_.size() / 8 + 8) return false;
-  auto boundsMeet = [](const Proxy& a, const Proxy& b) {
-    return !(a.box.maxX < b.box.minX || b.box.maxX < a.box.minX || a.box.maxY < b.box.minY ||
-             b.box.maxY < a.box.minY);
-  };
+bool Physics::locate(std::uint32_t index) {
+  Bounds& b = bounds_[index];
   const GridFrame& g = grid_;
-  constexpr float kMostCells = 64;
-  auto isBig = [&](const BoxCollider::Footprint& b) {
-    return (b.maxX - b.minX) * g.scale > kMostCells || (b.maxY - b.minY) * g.scale > kMostCells;
+  proxies_[index].offGrid = b.minX < g.loX || b.minY < g.loY || b.maxX > g.hiX || b.maxY > g.hiY;
+  // A box off the grid lies on its border cells. Monotonic, so the cell of the larger of two
+  // edges is the larger of their cells, and boxes that meet share a cell.
+  auto cellOf = [](float at, float lo, float scale, float last) {
+    return static_cast<std::uint32_t>(std::clamp((at - lo) * scale, 0.0f, last));
   };
-  // Two boxes that both stayed put touch as they did.
-  kept_.clear();
-  for (const Contact& c : contacts_) {
-    const BoxCollider& a = *c.a;
-    const BoxCollider& b = *c.b;
-    if (a.seen_.step == steps_ && b.seen_.step == steps_ && !movedFlag_[a.proxy_] &&
-        !movedFlag_[b.proxy_]) {
-      kept_.push_back(c);
+  CellRange& r = b.cells;
+  r = {cellOf(b.minX, g.loX, g.scale, g.lastColumn), cellOf(b.maxX, g.loX, g.scale, g.lastColumn),
+       cellOf(b.minY, g.loY, g.scale, g.lastRow), cellOf(b.maxY, g.loY, g.scale, g.lastRow)};
+  return (b.maxX - b.minX) * g.scale > kMostCells || (b.maxY - b.minY) * g.scale > kMostCells ||
+         (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMostCells;
+}
+
+void Physics::place(std::uint32_t index) {
+  Proxy& p = proxies_[index];
+  p.placed = true;
+  const bool big = locate(index);
+  offGrid_ += p.offGrid;
+  if (big) {
+    p.bigSlot = static_cast<std::uint32_t>(big_.size());
+    big_.push_back(index);
+    return;
+  }
+  const CellRange& r = bounds_[index].cells;
+  for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
+    for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
+      Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+      if (c.count == c.room) {
+        // Full: the cell moves to the end with twice the room.
+        const std::uint32_t start = static_cast<std::uint32_t>(cellItems_.size());
+        const std::uint32_t room = std::max(4u, 2 * c.room);
+        cellItems_.resize(start + room);
+        std::copy_n(cellItems_.begin() + c.start, c.count, cellItems_.begin() + start);
+        cellGaps_ += c.room;
+        c.start = start;
+        c.room = room;
+      }
+      cellItems_[c.start + c.count++] = index;
     }
   }
-  // A box that moved meets the grid's boxes in the cells it covers now (the grid's edges
-  // clamp both alike), the boxes the grid holds nowhere, and the other boxes that moved (each
-  // such pair from the later of the two); a big one meets every box.
-  found_.clear();
+}
+
+void Physics::unplace(std::uint32_t index) {
+  Proxy& p = proxies_[index];
+  if (!p.placed) return;
+  p.placed = false;
+  offGrid_ -= p.offGrid;
+  if (p.bigSlot != kNone) {
+    const std::uint32_t last = big_.back();
+    big_[p.bigSlot] = last;
+    proxies_[last].bigSlot = p.bigSlot;
+    big_.pop_back();
+    p.bigSlot = kNone;
+    return;
+  }
+  const CellRange r = bounds_[index].cells;
+  for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
+    for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
+      Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+      std::uint32_t* items = cellItems_.data() + c.start;
+      std::uint32_t k = 0;
+      while (items[k] != index)
+        ++k;
+      items[k] = items[--c.count];
+    }
+  }
+}
+
+// Pairs need a trigger, one world (2D or 3D) and two different bodies.
+void Physics::testPair(std::uint32_t ia, std::uint32_t ib) {
+  const Proxy& a = proxies_[ia];
+  const Proxy& b = proxies_[ib];
+  if (!(a.trigger || b.trigger) || a.is2D != b.is2D || a.body == b.body) return;
+  if (!footprintsOverlap(a, b)) return;
+  if (a.serial > b.serial) std::swap(ia, ib);
+  const Proxy& lo = proxies_[ia];
+  const Proxy& hi = proxies_[ib];
+  fresh_.push_back(
+      {(std::uint64_t{lo.serial} << 32) | hi.serial, lo.collider, hi.collider, ia, ib});
+}
+
+void Physics::findPairs() {
+  // A box that moved meets the boxes in the cells it covers, each pair in the cell holding the
+  // low corner of where their cells meet, and the big boxes; a big one meets every box. A pair
+  // of two moved boxes is tested from the later record.
+  fresh_.clear();
+  const auto skip = [&](std::uint32_t m, std::uint32_t j) {
+    return j == m || (movedStep_[j] == steps_ && j > m);
+  };
   for (const std::uint32_t im : moved_) {
-    const Proxy& m = proxies_[im];
-    const BoxCollider::Footprint& b = m.box;
-    if (isBig(b)) {
+    const Bounds& m = bounds_[im];
+    if (proxies_[im].bigSlot != kNone) {
       for (std::uint32_t j = 0; j < proxies_.size(); ++j) {
-        if (j == im || (movedFlag_[j] && j > im)) continue;
-        if (boundsMeet(m, proxies_[j])) testPair(m, proxies_[j]);
+        if (proxies_[j].collider && !skip(im, j) && boundsMeet(m, bounds_[j])) testPair(im, j);
       }
       continue;
     }
-    // It may lie off the grid, now: its edges clamp onto the grid's border cells.
-    auto place = [](float at, float lo, float scale, float last) {
-      return static_cast<std::uint32_t>(std::clamp((at - lo) * scale, 0.0f, last));
-    };
-    const std::uint32_t x0 = place(b.minX, g.loX, g.scale, g.lastColumn);
-    const std::uint32_t x1 = place(b.maxX, g.loX, g.scale, g.lastColumn);
-    const std::uint32_t y0 = place(b.minY, g.loY, g.scale, g.lastRow);
-    const std::uint32_t y1 = place(b.maxY, g.loY, g.scale, g.lastRow);
-    for (std::uint32_t y = y0; y <= y1; ++y) {
-      for (std::uint32_t x = x0; x <= x1; ++x) {
-        const std::size_t cell = std::size_t{y} * g.columns + x;
-        for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-          const std::uint32_t entry = cellItems_[k];
-          const std::int32_t j = gridToProxy_[entry];
-          if (j < 0) continue;
-          const CellRange& r = cells_[entry];
-          if (std::max(x0, r.x0) != x || std::max(y0, r.y0) != y) continue;
-          if (boundsMeet(m, proxies_[j])) testPair(m, proxies_[j]);
+    const CellRange& r = m.cells;
+    for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
+      for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
+        const Cell& c = cells_[std::size_t{y} * grid_.columns + x];
+        for (std::uint32_t k = c.start; k < c.start + c.count; ++k) {
+          const std::uint32_t j = cellItems_[k];
+          const Bounds& o = bounds_[j];
+          // Most boxes passed here fail the cell test or the bounds test, in no pattern a
+          // branch predictor could learn in a big field: every comparison is made, unbranched.
+          const bool here = (std::max(r.x0, o.cells.x0) == x) & (std::max(r.y0, o.cells.y0) == y);
+          const bool meet =
+              (m.maxX >= o.minX) & (o.maxX >= m.minX) & (m.maxY >= o.minY) & (o.maxY >= m.minY);
+          if (here & meet && !skip(im, j)) testPair(im, j);
         }
       }
     }
-    for (const std::uint32_t entry : big_) {
-      const std::int32_t j = gridToProxy_[entry];
-      if (j >= 0 && boundsMeet(m, proxies_[j])) testPair(m, proxies_[j]);
-    }
-    for (const std::uint32_t j : stale_) {
-      // A pair of two moved boxes is tested from the later one.
-      if (j == im || (movedFlag_[j] && j > im)) continue;
-      if (boundsMeet(m, proxies_[j])) testPair(m, proxies_[j]);
+    for (const std::uint32_t j : big_) {
+      if (!skip(im, j) && boundsMeet(m, bounds_[j])) testPair(im, j);
     }
   }
-  // Copied rather than swapped, so each list keeps the room it has grown to.
-  std::sort(found_.begin(), found_.end());
-  fresh_.assign(found_.begin(), found_.end());
-  found_.resize(kept_.size() + fresh_.size());
-  std::merge(kept_.begin(), kept_.end(), fresh_.begin(), fresh_.end(), found_.begin());
-  return true;
+  sortFresh();
+  // Two boxes that both stayed put touch as they did; they join the new pairs in key order. A
+  // box that left has a free record, and one that came since has moved.
+  found_.clear();
+  auto next = fresh_.begin();
+  for (const Contact& c : contacts_) {
+    if (movedStep_[c.proxyA] >= steps_ || movedStep_[c.proxyB] >= steps_) continue;
+    for (; next != fresh_.end() && next->key < c.key; ++next)
+      found_.push_back(*next);
+    found_.push_back(c);
+  }
+  found_.insert(found_.end(), next, fresh_.end());
+}
+
+void Physics::sortFresh() {
+  // A comparison sort of a few thousand pairs mispredicts about every other comparison; a radix
+  // sort on the bytes of the key, skipping the bytes no key uses, does not branch on the keys.
+  const std::size_t n = fresh_.size();
+  if (n < 256) {
+    std::sort(fresh_.begin(), fresh_.end());
+    return;
+  }
+  std::uint64_t used = 0;
+  for (const Contact& c : fresh_)
+    used |= c.key;
+  sorted_.resize(n);
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((used >> shift) & 0xff) == 0) continue;
+    std::uint32_t start[256] = {};
+    for (const Contact& c : fresh_)
+      ++start[(c.key >> shift) & 0xff];
+    std::uint32_t at = 0;
+    for (std::uint32_t& s : start)
+      at += std::exchange(s, at);
+    for (const Contact& c : fresh_)
+      sorted_[start[(c.key >> shift) & 0xff]++] = c;
+    fresh_.swap(sorted_);
+  }
 }
 
 void Physics::step() {
   dropRemovedContacts();
   gatherProxies();
-  if (!updatePairs()) findPairs();
+  updateGrid();
+  findPairs();
 
   // New pairs enter, lasting ones stay, lost ones exit; a contact whose collider stopped taking
   // part (disabled, deactivated, removed) ends without an exit.
@@ -466,15 +604,17 @@ void Physics::step() {
   std::size_t i = 0, j = 0;
   while (i < found_.size() || j < contacts_.size()) {
     if (j == contacts_.size() || (i < found_.size() && found_[i].key < contacts_[j].key)) {
-      events_.push_back({EventKind::Enter, found_[i].a, found_[i].b});
+      events_.push_back(
+          {EventKind::Enter, found_[i].a, found_[i].b, found_[i].proxyA, found_[i].proxyB});
       ++i;
     } else if (i == found_.size() || contacts_[j].key < found_[i].key) {
       const Contact& gone = contacts_[j];
       if (gone.a->eligible() && gone.b->eligible())
-        events_.push_back({EventKind::Exit, gone.a, gone.b});
+        events_.push_back({EventKind::Exit, gone.a, gone.b, gone.proxyA, gone.proxyB});
       ++j;
     } else {
-      events_.push_back({EventKind::Stay, found_[i].a, found_[i].b});
+      events_.push_back(
+          {EventKind::Stay, found_[i].a, found_[i].b, found_[i].proxyA, found_[i].proxyB});
       ++i;
       ++j;
     }
@@ -483,9 +623,19 @@ void Physics::step() {
   // The two lists trade places each step: both keep the larger room, so no later step grows.
   found_.reserve(contacts_.capacity());
 
-  // Delivered after the search. A handler may end a later event's contact: check again.
-  for (std::size_t e = 0; e < events_.size(); ++e)
-    deliver(events_[e]);
+  // Delivered after the search. A handler may end a later event's contact: check again. A
+  // lasting contact that nothing at either end listens to is passed over without a look at
+  // its objects, unless a handler changed the hierarchy and so perhaps a box's body.
+  // Components added meanwhile have not started and hear nothing yet.
+  const std::uint64_t structure = structureVersion_;
+  for (std::size_t e = 0; e < events_.size(); ++e) {
+    const Event& event = events_[e];
+    if (event.kind == EventKind::Stay && structureVersion_ == structure &&
+        !hearsStay_[event.proxyA] && !hearsStay_[event.proxyB]) {
+      continue;
+    }
+    deliver(event);
+  }
   events_.clear();
 }
 
@@ -524,7 +674,7 @@ void Physics::deliver(const Event& event) {
     BoxCollider& other = side == 0 ? *event.b : *event.a;
     if (!live()) return;
     callOn(self.object(), other, is2D);
-    SceneObject& body = self.body();
+    SceneObject& body = self.bodyAt(structureVersion_);
     if (&body != &self.object() && live()) callOn(body, other, is2D);
   }
 }

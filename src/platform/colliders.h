@@ -63,24 +63,23 @@ class BoxCollider : public Component {
  private:
   friend class Physics;
   SceneObject& bodyAt(std::uint64_t structureVersion) const;
+  // What each physics step reads of every box comes first; the footprint, read only when it
+  // changed, last.
   std::uint32_t serial_ = 0;
-  std::uint32_t slot_ = 0;  // where Physics keeps it
-  mutable Footprint footprint_{};
+  mutable std::uint32_t footprintStamp_ = 0;  // counts the footprint's changes
   mutable std::uint64_t footprintPose_ = ~0ull;
   mutable Vec3 footprintCenter_, footprintSize_;
   mutable SceneObject* body_ = nullptr;
   mutable std::uint64_t bodyVersion_ = 0;
-  mutable std::uint32_t footprintStamp_ = 0;  // counts the footprint's changes
   // What the last physics step saw of it, so a box that stayed put keeps its contacts.
   struct Seen {
-    std::uint64_t step = 0;
     std::uint32_t stamp = 0;
-    const SceneObject* body = nullptr;
     bool trigger = false, is2D = false;
+    const SceneObject* body = nullptr;
   } seen_;
-  std::uint32_t proxy_ = 0;      // its place among this step's boxes
-  std::uint32_t gridIndex_ = 0;  // its place in the grid, valid while gridBuild_ is current
-  std::uint64_t gridBuild_ = 0;
+  std::uint32_t proxy_ = ~0u;  // its record in Physics while it takes part, else none
+  std::uint32_t slot_ = 0;     // where Physics keeps it
+  mutable Footprint footprint_{};
 };
 
 /// Marks an object as a body: colliders below it deliver their contacts to it too, and
@@ -98,9 +97,11 @@ struct RayHit {
   float distance;
 };
 
-/// The set of colliders of the world and their trigger contacts. The contacts of a step are
-/// found through a uniform grid over the boxes' x-y bounds, so a step costs about the same per
-/// box however many there are; they are delivered in the order of the colliders' serials.
+/// The set of colliders of the world and their trigger contacts. The boxes taking part live in
+/// a uniform grid over their x-y bounds that follows them as they move: a box that moved leaves
+/// the cells it left and enters the ones it entered, and only boxes that moved look for new
+/// contacts, so a step costs about the same per box however many there are. Contacts are
+/// delivered in the order of the colliders' serials.
 class Physics {
  public:
   void add(BoxCollider& collider);
@@ -112,70 +113,101 @@ class Physics {
   /// The collider a press at RAY lands on: nearest along the ray, then the higher sorting
   /// order, then the later object in hierarchy order. Triggers are never pressed.
   BoxCollider* pick(const World& world, const Ray& ray) const;
-  /// Ends every contact silently (a scene load).
-  void clearContacts() {
-    contacts_.clear();
-    removedSerials_.clear();
-  }
+  /// Ends every contact silently (a scene load); boxes that still touch enter again.
+  void clearContacts();
   /// The hierarchy or the set of rigid bodies changed: colliders look up their bodies again.
   void structureChanged() { ++structureVersion_; }
   std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t contactCount() const;
 
  private:
-  struct Proxy {
-    BoxCollider::Footprint box;  // a copy, read close by in the search
-    BoxCollider* collider;
+  static constexpr std::uint32_t kNone = ~0u;
+  static constexpr std::uint64_t kFree = ~0ull;  // the moved step of a free record
+  struct CellRange {
+    std::uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  };
+  // A box taking part. What the search reads of every box it passes is kept apart, small
+  // and dense.
+  struct Bounds {
+    float minX, maxX, minY, maxY;
+    CellRange cells;  // where it lies in the grid, while placed
+  };
+  // The rest, one cache line each, read for the boxes whose bounds meet.
+  struct alignas(64) Proxy {
+    Vec2 center, u, v;      // its footprint's shape
+    BoxCollider* collider;  // null while the record is free
     const SceneObject* body;
     std::uint32_t serial;
+    std::uint32_t bigSlot;  // its place in big_ when too big for cells, else kNone
+    float extent;           // its larger side, for the grid's cell size
     bool trigger, is2D;
+    bool placed, offGrid;  // in the grid; partly beyond the grid's edges
   };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
   struct Contact {
     std::uint64_t key;  // low serial << 32 | high serial
     BoxCollider* a;
     BoxCollider* b;
+    std::uint32_t proxyA, proxyB;
     friend bool operator<(const Contact& l, const Contact& r) { return l.key < r.key; }
   };
   struct Event {
     EventKind kind;
     BoxCollider* a;
     BoxCollider* b;
+    std::uint32_t proxyA, proxyB;
   };
+  /// Brings the boxes' records up to date and lists those that changed.
   void gatherProxies();
-  /// Every pair, through a grid built afresh.
+  void release(BoxCollider& collider);
+  /// The grid follows the boxes that moved, or is laid out afresh when it no longer fits them.
+  void updateGrid();
+  bool gridFits() const;
+  void rebuildGrid();
+  /// Where the box lies in the grid, into bounds_; true when it is too big for cells.
+  bool locate(std::uint32_t proxy);
+  void place(std::uint32_t proxy);
+  void unplace(std::uint32_t proxy);
+  /// Last step's pairs of boxes that stayed put, and the pairs of those that moved.
   void findPairs();
-  /// Last step's pairs of boxes that stayed put, and the pairs of those that moved, through
-  /// the grid of an earlier step; false when too many moved for that to pay.
-  bool updatePairs();
-  void testPair(const Proxy& a, const Proxy& b);
+  void testPair(std::uint32_t a, std::uint32_t b);
+  void sortFresh();
   void dropRemovedContacts();
   bool removed(const Contact& contact) const;
   void deliver(const Event& event);
 
   std::uint32_t nextSerial_ = 1;
   std::uint64_t structureVersion_ = 1;
+  std::uint64_t steps_ = 0;
   // In the order they came; a removed collider leaves a null until the next step.
   std::vector<BoxCollider*> colliders_;
   std::vector<Proxy> proxies_;
-  // The grid: cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]) (proxy indices);
-  // boxes too big for it are tested against every box.
-  struct CellRange {
-    std::uint32_t x0, x1, y0, y1;
-    bool big;
-  };
-  std::vector<CellRange> cells_;  // per box of the grid
-  std::vector<std::uint32_t> cellStart_, cellItems_, big_;
+  std::vector<Bounds> bounds_;            // per proxy
+  std::vector<std::uint64_t> movedStep_;  // per proxy: the step it last changed
+  // Per proxy: its object or body had a component with a stay hook at this step's start.
+  std::vector<std::uint8_t> hearsStay_;
+  std::vector<std::uint32_t> freeProxies_;
+  std::uint32_t liveProxies_ = 0;
+  std::vector<std::uint32_t> moved_;  // proxies that changed this step
+  double extentSum_ = 0;              // of the live proxies
+  // The grid: each cell's boxes lie in one run of cellItems_, laid out row by row when the grid
+  // is, with room to grow; a cell that outgrows its room moves to the end, leaving a gap until
+  // the next layout. Boxes too big for it are in big_ and met by every box.
   struct GridFrame {
-    float loX = 0, loY = 0, scale = 1, lastColumn = 0, lastRow = 0;
-    std::uint32_t columns = 1;
+    float loX = 0, loY = 0, hiX = 0, hiY = 0, scale = 1, lastColumn = 0, lastRow = 0;
+    std::uint32_t columns = 0;
+    std::uint32_t builtFor = 0;  // boxes when it was laid out
+    double meanExtent = 0;       // their mean size then
   } grid_;
-  std::uint64_t steps_ = 0, builds_ = 0;
-  std::vector<std::int32_t> gridToProxy_;  // this step's box of each grid entry, or -1
-  std::vector<std::uint32_t> moved_;       // boxes that changed this step
-  std::vector<std::uint32_t> stale_;       // boxes the grid holds in the wrong place, or not
-  std::vector<std::uint8_t> movedFlag_;    // per box: 1 moved this step
-  std::vector<Contact> kept_, fresh_;
+  struct Cell {
+    std::uint32_t start = 0, count = 0, room = 0;
+  };
+  std::vector<Cell> cells_;
+  std::vector<std::uint32_t> cellItems_;  // proxies
+  std::size_t cellGaps_ = 0;              // items left behind by cells that moved
+  std::vector<std::uint32_t> big_;
+  std::uint32_t offGrid_ = 0;                  // placed boxes that reach beyond the grid's edges
+  std::vector<Contact> fresh_, sorted_;        // pairs with a box that moved, this step
   std::vector<Contact> contacts_;              // sorted by key
   std::vector<std::uint32_t> removedSerials_;  // of colliders gone since the last step
   std::vector<Contact> found_;

@@ -120,6 +120,15 @@ class SceneObject {
 
   World* world_;
   ObjectId id_;
+  // What every frame and physics step asks of every object, together near the front.
+  mutable std::uint64_t poseVersion_ = 0;
+  mutable bool poseDirty_ = true;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyed_ = false;
+  bool kept_ = false;
+  int triggerReceivers_ = 0;
+  int stayReceivers_ = 0;
   std::string name_;
   std::string tag_;
   ObjectId parent_;
@@ -131,15 +140,6 @@ class SceneObject {
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   mutable WorldPose worldPose_;
-  mutable bool poseDirty_ = true;
-  mutable std::uint64_t poseVersion_ = 0;
-
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyed_ = false;
-  bool kept_ = false;
-  int triggerReceivers_ = 0;
-  int stayReceivers_ = 0;
 };
 
 template <class T>
