@@ -4,8 +4,10 @@
 // then hierarchy order. Each is a quad whose corners go through the object's world pose and
 // the camera's orthographic projection, so turned, scaled and tilted objects look right.
 // Quads that follow each other with one texture go out in one SDL_RenderGeometry call, so
-// sprites that share an image cost one call. Serves the window and the offscreen screenshots.
-// Main thread.
+// sprites that share an image cost one call. On an output that keeps its picture from one frame
+// to the next, only the rectangles where something changed are painted again, each clipped to
+// itself: each item's signature (texture, corners, colours) tells what changed. Serves the window
+// and the offscreen screenshots. Main thread.
 #pragma once
 
 #include <SDL.h>
@@ -50,7 +52,17 @@ class SceneRenderer {
   void setCacheStill(bool on) { cacheStill_ = on; }
   /// How many of the frame's bottom layers came from that texture (0: none).
   std::size_t cachedLayers() const { return cached_; }
-  /// A line of TEXT in a dark box at the top left, over everything (the F3 readout).
+  /// Tells whether the output still holds the last picture drawn when the next draw starts (an
+  /// offscreen surface, a window whose back buffer outlives a present). Then a draw paints
+  /// again only where the picture changed. Off at first.
+  void setOutputKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+  /// The next draw paints the whole output (the window lost its picture: shown, resized).
+  void redrawAll() { redrawAll_ = true; }
+  /// The rectangles the last draw painted, in output pixels: the whole output when it painted
+  /// all of it, none when nothing had changed.
+  const std::vector<SDL_Rect>& painted() const { return painted_; }
+  /// A line of TEXT in a dark box at the top left, over everything (the F3 readout). The next
+  /// draw paints that box again, so the readout can change or go.
   void drawReadout(const std::string& text);
   /// Remembers when an effect stopped, so it makes no new particles after that moment.
   void particleStopped(const ParticleSystem& system);
@@ -68,6 +80,7 @@ class SceneRenderer {
     int part;      // sprite, then particles, then text on one object
     const Texture* texture;
     std::uint32_t firstQuad, quadCount;
+    SDL_Rect box;  // the output pixels its quads may touch
   };
   // The camera's projection in output pixels: where the world origin lands and how far one
   // unit along each world axis moves it.
@@ -96,10 +109,14 @@ class SceneRenderer {
   /// Adds QUAD cut into tiles, for the software renderer.
   void addTiled(const Quad& quad);
   /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
-  void drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight);
+  /// Clipped to CLIP, or over the whole output when it is null.
+  void drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight, const SDL_Rect* clip);
   void flush(SDL_Texture* texture);
-  /// Draws items FIRST .. LAST-1 in order, batched by texture.
-  void drawItems(std::size_t first, std::size_t last);
+  /// Adds the item of the quads from FIRST_QUAD on, with its box.
+  void addItem(int sortingOrder, float depth, int sequence, int part, const Texture* texture,
+               std::uint32_t firstQuad);
+  /// Draws those of items FIRST .. LAST-1 that reach into AREA, in order, batched by texture.
+  void drawItems(std::size_t first, std::size_t last, const SDL_Rect& area);
   /// Fills the output black outside the view and the camera's background inside it.
   void clearView();
   /// Each item's signature (its texture and quads) and the frame's (the clear and the ads).
@@ -107,6 +124,16 @@ class SceneRenderer {
   /// The first items to draw this frame from the still texture; renews the texture when the
   /// still part has grown and stayed so.
   std::size_t useStill();
+  /// Paints AREA again: the still texture's picture of it (or the view's background without
+  /// one), then the items from FIRST on, then the ads, all clipped to AREA.
+  void paint(const SDL_Rect& area, std::size_t first, const AdSdk* ads, float sx, float sy,
+             float screenHeight);
+  /// The rectangles where this frame's picture differs from the one the output holds.
+  void findChanges();
+  /// Adds BOX, clipped to the view, to the rectangles to paint.
+  void addChange(const SDL_Rect& box);
+  /// Joins the rectangles to paint where one pass over both costs about as little as two.
+  void mergeChanges();
 
   SDL_Renderer* renderer_;
   Log& log_;
@@ -136,6 +163,11 @@ class SceneRenderer {
   std::vector<std::uint64_t> signatures_, lastSignatures_, stillSignatures_, shownSignatures_;
   std::size_t lastStable_ = 0;
   int framesSinceStill_ = 0;
+  // What the output holds: the boxes of the items shown, and the readout drawn over them.
+  bool keepsPicture_ = false;
+  bool redrawAll_ = true;
+  std::vector<SDL_Rect> shownBoxes_, painted_;
+  SDL_Rect readoutBox_{};
 };
 
 }  // namespace cw
