@@ -1,13 +1,15 @@
 // The window keeps the still back of the picture in a texture of its own and paints again only
 // where the picture changed: the body shop, played as a child plays it, looks the same frame for
-// frame so as when each frame is drawn whole; and a picture the same as the last is not drawn
-// again.
+// frame as when each frame is drawn whole, on SDL's software renderer and on the window's GL;
+// and a picture the same as the last is not drawn again.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/resources.h"
@@ -54,18 +56,15 @@ struct Offscreen {
   std::unique_ptr<SceneRenderer> scene;
 };
 
-TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
+// 150 frames of the body shop: the belt brings the lower parts in while the child holds the
+// first arm's arrows, so layers move and stand still. DRAW runs after each frame, with the
+// frame's number; the run stops when it returns false.
+void playBodyShop(const std::function<bool(HeadlessGame&, int)>& draw) {
   HeadlessGameOptions options = gameOptions(contentDir());
   options.builtContentDir = builtContentDir();
   HeadlessGame game(options);
   ASSERT_TRUE(game.loadScene(2));
-  Resources resources(contentDir(), game.log());
-  Offscreen direct(resources, game.log(), false), window(resources, game.log(), true);
   Finger finger = game.finger();
-  std::size_t mostCached = 0;
-  bool paintedInPart = false;
-  // The belt brings the lower parts in while the child holds the first arm's arrows: moving and
-  // still layers both. The window draws every frame, as it does in play.
   for (int frame = 0; frame < 150; ++frame) {
     if (frame == 30) {
       finger.pressOn("btn_right");
@@ -76,18 +75,90 @@ TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
     } else {
       game.frame();
     }
+    if (!draw(game, frame)) return;
+  }
+}
+
+// What the window's renderer did over a run, so a comparison that proved nothing shows.
+struct Savings {
+  std::size_t mostCached = 0;
+  bool paintedInPart = false;
+  void add(const SceneRenderer& scene, int width, int height) {
+    mostCached = std::max(mostCached, scene.cachedLayers());
+    for (const SDL_Rect& r : scene.painted())
+      paintedInPart = paintedInPart || r.w < width || r.h < height;
+  }
+  void expectBoth() const {
+    EXPECT_GT(mostCached, 0u) << "nothing was kept: the comparison proved nothing";
+    EXPECT_TRUE(paintedInPart) << "every frame was painted whole: the comparison proved nothing";
+  }
+};
+
+TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
+  Log log;
+  Resources resources(contentDir(), log);
+  Offscreen direct(resources, log, false), window(resources, log, true);
+  Savings savings;
+  // The window draws every frame, as it does in play.
+  ASSERT_NO_FATAL_FAILURE(playBodyShop([&](HeadlessGame& game, int frame) {
     window.draw(game.world());
-    mostCached = std::max(mostCached, window.scene->cachedLayers());
-    for (const SDL_Rect& r : window.scene->painted())
-      paintedInPart = paintedInPart || r.w < 1360 || r.h < 768;
-    if (frame % 5 != 0) continue;
+    savings.add(*window.scene, 1360, 768);
+    if (frame % 5 != 0) return true;
     direct.draw(game.world());
-    ASSERT_TRUE(direct.samePixels(window))
+    EXPECT_TRUE(direct.samePixels(window))
         << "frame " << frame << ", " << window.scene->cachedLayers() << " layers kept, "
         << window.scene->painted().size() << " rectangles painted";
+    return direct.samePixels(window);
+  }));
+  savings.expectBoth();
+}
+
+// The output's pixels, read back from the GPU.
+std::vector<Uint32> readBack(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+// The window's own renderer (Mesa's software GL under Xvfb): its partial copies of the still
+// texture and its clipping must give the whole frame's pixels. Both renderers draw every frame
+// (so each rasterises its images at the same sizes) into one back buffer, which is never
+// presented: the window's next frame starts from the picture drawn whole, the same picture if
+// the two agree.
+TEST(SdlStillLayersTest, InAWindowTheBodyShopLooksTheSamePaintedInPart) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display: run under xvfb-run";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* sdlWindow = SDL_CreateWindow("Carworks painting test", 0, 0, 1360, 768, 0);
+  SDL_Renderer* renderer =
+      sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (renderer) {
+    Log log;
+    Resources resources(contentDir(), log);
+    SceneRenderer window(renderer, resources, log), direct(renderer, resources, log);
+    window.setCacheStill(true);
+    window.setOutputKeepsPicture(true);
+    Savings savings;
+    ASSERT_NO_FATAL_FAILURE(playBodyShop([&](HeadlessGame& game, int frame) {
+      window.draw(game.world());
+      savings.add(window, 1360, 768);
+      const std::vector<Uint32> painted =
+          frame % 5 == 0 ? readBack(renderer) : std::vector<Uint32>();
+      direct.draw(game.world());
+      if (frame % 5 != 0) return true;
+      EXPECT_TRUE(painted == readBack(renderer))
+          << "frame " << frame << ", " << window.cachedLayers() << " layers kept, "
+          << window.painted().size() << " rectangles painted";
+      return !::testing::Test::HasFailure();
+    }));
+    savings.expectBoth();
+  } else {
+    ADD_FAILURE() << "no GL renderer for the window: " << SDL_GetError();
   }
-  EXPECT_GT(mostCached, 0u) << "nothing was kept: the comparison proved nothing";
-  EXPECT_TRUE(paintedInPart) << "every frame was painted whole: the comparison proved nothing";
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A backdrop, a hammer over it and a count over both, in a window that paints only what
