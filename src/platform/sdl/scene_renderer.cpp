@@ -149,6 +149,7 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
     painted_.push_back({0, 0, outputWidth, outputHeight});
     texts_.endFrame();
     shownSignatures_.clear();
+    shownBoxes_.clear();
     shownKey_ = 0;
     return true;
   }
