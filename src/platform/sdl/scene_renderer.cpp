@@ -208,16 +208,8 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
     if (!whole) findChanges();
     const std::size_t first = cacheStill_ ? useStill() : 0;
     if (whole) {
-      clearView();
-      if (first > 0) {
-        // The still texture holds the cleared view too: it covers the whole output.
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
-        SDL_RenderSetClipRect(renderer_, &clip_);
-      }
-      drawItems(first, items_.size(), clip_);
-      if (ads) drawAds(ads->overlay(), sx, sy, screen.y, nullptr);
       painted_.push_back({0, 0, outputWidth_, outputHeight_});
+      paintWhole(first, ads, sx, sy, screen.y);
     } else {
       for (const SDL_Rect& area : painted_)
         paint(area, first, ads, sx, sy, screen.y);
@@ -233,6 +225,20 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   texts_.endFrame();
   forgetStaleStops(world);
   return !(skipUnchanged && unchanged);
+}
+
+void SceneRenderer::paintWhole(std::size_t first, const AdSdk* ads, float sx, float sy,
+                               float screenHeight) {
+  if (first > 0) {
+    // The still texture holds the cleared view too, bars and all, and replaces every pixel.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  } else {
+    clearView();
+  }
+  drawItems(first, items_.size(), clip_);
+  if (ads) drawAds(ads->overlay(), sx, sy, screenHeight, nullptr);
 }
 
 void SceneRenderer::paint(const SDL_Rect& area, std::size_t first, const AdSdk* ads, float sx,

@@ -124,6 +124,9 @@ class SceneRenderer {
   /// The first items to draw this frame from the still texture; renews the texture when the
   /// still part has grown and stayed so.
   std::size_t useStill();
+  /// Paints the whole output: the still texture (or the cleared view), the items from FIRST on,
+  /// then the ads.
+  void paintWhole(std::size_t first, const AdSdk* ads, float sx, float sy, float screenHeight);
   /// Paints AREA again: the still texture's picture of it (or the view's background without
   /// one), then the items from FIRST on, then the ads, all clipped to AREA.
   void paint(const SDL_Rect& area, std::size_t first, const AdSdk* ads, float sx, float sy,
