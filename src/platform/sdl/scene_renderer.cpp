@@ -203,7 +203,8 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   sign(ads);
   const bool unchanged =
       key_ == shownKey_ && signatures_ == shownSignatures_ && SDL_RectEmpty(&readoutBox_);
-  if (!(skipUnchanged && unchanged)) {
+  const bool drawn = !(skipUnchanged && unchanged);
+  if (drawn) {
     const bool whole = !keepsPicture_ || redrawAll_ || key_ != shownKey_;
     if (!whole) findChanges();
     const std::size_t first = cacheStill_ ? useStill() : 0;
@@ -224,7 +225,7 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   }
   texts_.endFrame();
   forgetStaleStops(world);
-  return !(skipUnchanged && unchanged);
+  return drawn;
 }
 
 void SceneRenderer::paintWhole(std::size_t first, const AdSdk* ads, float sx, float sy,
@@ -259,12 +260,16 @@ void SceneRenderer::paint(const SDL_Rect& area, std::size_t first, const AdSdk* 
 void SceneRenderer::findChanges() {
   // Items that follow one another as in the picture shown, each signed as it was, left their
   // pixels as they are; every other item marks its box, as it was and as it is, to be painted.
+  // The search for an item's match looks a little way ahead only, so a frame where everything
+  // moved costs no more than a few passes over the items; a match missed paints more, never less.
+  constexpr std::size_t kLookAhead = 64;
   std::size_t next = 0;
   for (std::size_t i = 0; i < signatures_.size(); ++i) {
+    const std::size_t end = std::min(shownSignatures_.size(), next + kLookAhead);
     std::size_t match = next;
-    while (match < shownSignatures_.size() && shownSignatures_[match] != signatures_[i])
+    while (match < end && shownSignatures_[match] != signatures_[i])
       ++match;
-    if (match == shownSignatures_.size()) {
+    if (match == end) {
       addChange(items_[i].box);
       continue;
     }

@@ -61,8 +61,8 @@ class SceneRenderer {
   /// The rectangles the last draw painted, in output pixels: the whole output when it painted
   /// all of it, none when nothing had changed.
   const std::vector<SDL_Rect>& painted() const { return painted_; }
-  /// A line of TEXT in a dark box at the top left, over everything (the F3 readout). The next
-  /// draw paints that box again, so the readout can change or go.
+  /// A line of TEXT in a dark box at the view's top left, over everything (the F3 readout). The
+  /// next draw paints that box again, so the readout can change or go.
   void drawReadout(const std::string& text);
   /// Remembers when an effect stopped, so it makes no new particles after that moment.
   void particleStopped(const ParticleSystem& system);
