@@ -21,15 +21,22 @@
 namespace cw::test {
 namespace {
 
+// How a renderer draws a frame: whole; whole over the still texture (a window whose back buffer
+// is lost in a present); or only where the picture changed (one whose back buffer keeps it).
+enum class Drawing { Whole, OverStill, Changes };
+
+void setUp(SceneRenderer& scene, Drawing drawing) {
+  scene.setCacheStill(drawing == Drawing::OverStill);
+  scene.setOutputKeepsPicture(drawing == Drawing::Changes);
+}
+
 // An offscreen picture of the default screen, drawn by a renderer of its own.
 struct Offscreen {
-  // A window's renderer: the still texture, and only what changed painted again.
-  Offscreen(Resources& resources, Log& log, bool likeTheWindow)
+  Offscreen(Resources& resources, Log& log, Drawing drawing)
       : surface(SDL_CreateRGBSurfaceWithFormat(0, 1360, 768, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer(SDL_CreateSoftwareRenderer(surface)),
         scene(std::make_unique<SceneRenderer>(renderer, resources, log)) {
-    scene->setCacheStill(likeTheWindow);
-    scene->setOutputKeepsPicture(likeTheWindow);
+    setUp(*scene, drawing);
   }
   ~Offscreen() {
     scene.reset();
@@ -79,7 +86,7 @@ void playBodyShop(const std::function<bool(HeadlessGame&, int)>& draw) {
   }
 }
 
-// What the window's renderer did over a run, so a comparison that proved nothing shows.
+// What a window's renderer saved over a run, so a comparison that proved nothing shows.
 struct Savings {
   std::size_t mostCached = 0;
   bool paintedInPart = false;
@@ -88,16 +95,21 @@ struct Savings {
     for (const SDL_Rect& r : scene.painted())
       paintedInPart = paintedInPart || r.w < width || r.h < height;
   }
-  void expectBoth() const {
-    EXPECT_GT(mostCached, 0u) << "nothing was kept: the comparison proved nothing";
-    EXPECT_TRUE(paintedInPart) << "every frame was painted whole: the comparison proved nothing";
+  void expect(Drawing drawing) const {
+    if (drawing == Drawing::OverStill) {
+      EXPECT_GT(mostCached, 0u) << "nothing was kept: the comparison proved nothing";
+    } else {
+      EXPECT_TRUE(paintedInPart) << "every frame was painted whole: the comparison proved nothing";
+    }
   }
 };
 
-TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
+class SdlWindowDrawingTest : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(SdlWindowDrawingTest, TheBodyShopLooksAsWhenEachFrameIsDrawnWhole) {
   Log log;
   Resources resources(contentDir(), log);
-  Offscreen direct(resources, log, false), window(resources, log, true);
+  Offscreen direct(resources, log, Drawing::Whole), window(resources, log, GetParam());
   Savings savings;
   // The window draws every frame, as it does in play.
   ASSERT_NO_FATAL_FAILURE(playBodyShop([&](HeadlessGame& game, int frame) {
@@ -110,8 +122,14 @@ TEST(SdlStillLayersTest, TheBodyShopLooksTheSameWithItsStillBackInATexture) {
         << window.scene->painted().size() << " rectangles painted";
     return direct.samePixels(window);
   }));
-  savings.expectBoth();
+  savings.expect(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, SdlWindowDrawingTest,
+                         ::testing::Values(Drawing::OverStill, Drawing::Changes),
+                         [](const auto& info) {
+                           return info.param == Drawing::OverStill ? "OverStill" : "Changes";
+                         });
 
 // The output's pixels, read back from the GPU.
 std::vector<Uint32> readBack(SDL_Renderer* renderer) {
@@ -122,42 +140,47 @@ std::vector<Uint32> readBack(SDL_Renderer* renderer) {
   return pixels;
 }
 
-// The window's own renderer (Mesa's software GL under Xvfb): its partial copies of the still
-// texture and its clipping must give the whole frame's pixels. Both renderers draw every frame
-// (so each rasterises its images at the same sizes) into one back buffer, which is never
-// presented: the window's next frame starts from the picture drawn whole, the same picture if
-// the two agree.
+// A window of the default screen's size with SDL's GL renderer, as the game opens it.
+struct GlWindow {
+  GlWindow()
+      : window(SDL_CreateWindow("Carworks painting test", 0, 0, 1360, 768, 0)),
+        renderer(window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr) {}
+  ~GlWindow() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+};
+
+// The window's own renderer (Mesa's software GL under Xvfb): its still texture, its partial
+// copies of it and its clipping must give the pixels of each frame drawn whole, in a window of
+// its own. Both draw every frame, so each rasterises its images at the same sizes.
 TEST(SdlStillLayersTest, InAWindowTheBodyShopLooksTheSamePaintedInPart) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display: run under xvfb-run";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* sdlWindow = SDL_CreateWindow("Carworks painting test", 0, 0, 1360, 768, 0);
-  SDL_Renderer* renderer =
-      sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (renderer) {
+  {
+    GlWindow painting, whole;
+    ASSERT_TRUE(painting.renderer && whole.renderer) << "no GL renderer: " << SDL_GetError();
     Log log;
     Resources resources(contentDir(), log);
-    SceneRenderer window(renderer, resources, log), direct(renderer, resources, log);
-    window.setCacheStill(true);
-    window.setOutputKeepsPicture(true);
+    SceneRenderer window(painting.renderer, resources, log), direct(whole.renderer, resources, log);
+    setUp(window, Drawing::Changes);
     Savings savings;
     ASSERT_NO_FATAL_FAILURE(playBodyShop([&](HeadlessGame& game, int frame) {
       window.draw(game.world());
-      savings.add(window, 1360, 768);
-      const std::vector<Uint32> painted =
-          frame % 5 == 0 ? readBack(renderer) : std::vector<Uint32>();
       direct.draw(game.world());
+      savings.add(window, 1360, 768);
       if (frame % 5 != 0) return true;
-      EXPECT_TRUE(painted == readBack(renderer))
+      EXPECT_TRUE(readBack(painting.renderer) == readBack(whole.renderer))
           << "frame " << frame << ", " << window.cachedLayers() << " layers kept, "
           << window.painted().size() << " rectangles painted";
       return !::testing::Test::HasFailure();
     }));
-    savings.expectBoth();
-  } else {
-    ADD_FAILURE() << "no GL renderer for the window: " << SDL_GetError();
+    savings.expect(Drawing::Changes);
   }
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -178,9 +201,7 @@ struct ChangeCase {
 
 class SdlPaintChangesTest : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(SdlPaintChangesTest, ThePictureIsTheOneDrawnWhole) {
-  HeadlessGame game(gameOptions(fixturesDir() / "sdl"));
-  World& world = game.world();
+Workshop buildWorkshop(World& world) {
   SceneObject& camera = world.createObject("Main Camera");
   camera.setPosition({0, 0, -10});
   camera.addComponent<Camera>()->orthographicSize = 3.84f;
@@ -195,8 +216,16 @@ TEST_P(SdlPaintChangesTest, ThePictureIsTheOneDrawnWhole) {
   shop.count->text = "1";
   shop.count->sortingOrder = 2;
   world.awakePending();
+  return shop;
+}
+
+TEST_P(SdlPaintChangesTest, ThePictureIsTheOneDrawnWhole) {
+  HeadlessGame game(gameOptions(fixturesDir() / "sdl"));
+  World& world = game.world();
+  Workshop shop = buildWorkshop(world);
   Resources resources(fixturesDir() / "sdl", game.log());
-  Offscreen window(resources, game.log(), true), whole(resources, game.log(), false);
+  Offscreen window(resources, game.log(), Drawing::Changes),
+      whole(resources, game.log(), Drawing::Whole);
   game.frame();
   window.draw(world);
   if (GetParam().readoutBefore) window.scene->drawReadout(GetParam().readoutBefore);
@@ -250,7 +279,7 @@ TEST(SdlStillLayersTest, APictureLikeTheLastIsNotDrawnAgainUntilSomethingMoves) 
   sprite->sortingOrder = 1;
   world.awakePending();
   Resources resources(fixturesDir() / "sdl", game.log());
-  Offscreen window(resources, game.log(), true);
+  Offscreen window(resources, game.log(), Drawing::Changes);
   game.frame();
   EXPECT_TRUE(window.scene->draw(world, true));
   game.frame();
@@ -262,6 +291,39 @@ TEST(SdlStillLayersTest, APictureLikeTheLastIsNotDrawnAgainUntilSomethingMoves) 
   EXPECT_FALSE(window.scene->draw(world, true));
   sprite->color.a = 0.5f;
   EXPECT_TRUE(window.scene->draw(world, true)) << "the hammer faded";
+}
+
+// Under SDL's GL renderer the still texture is kept bottom row first: a still plate whose top
+// edge runs through pixel centres must come out of it on the same rows as drawn straight into
+// the window, while the count over it changes each frame.
+TEST(SdlStillLayersTest, InAWindowAnEdgeOnPixelCentresComesOutOfTheStillTextureUnmoved) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display: run under xvfb-run";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    GlWindow overStill, whole;
+    ASSERT_TRUE(overStill.renderer && whole.renderer) << "no GL renderer: " << SDL_GetError();
+    HeadlessGame game(gameOptions(fixturesDir() / "sdl"));
+    Workshop shop = buildWorkshop(game.world());
+    // An opaque plate in the hammer's place (a transparent edge would hide a row gained or
+    // lost), 100 pixels a side, its top edge 100.5 pixels below the top of the screen.
+    auto* hammer = shop.hammer->getComponent<SpriteRenderer>();
+    hammer->image = "fixture/halves";
+    hammer->size = {1, 1};
+    shop.hammer->setPosition({0, 2.335f, 0});
+    Resources resources(fixturesDir() / "sdl", game.log());
+    SceneRenderer window(overStill.renderer, resources, game.log());
+    SceneRenderer direct(whole.renderer, resources, game.log());
+    setUp(window, Drawing::OverStill);
+    for (int frame = 0; frame < 40; ++frame) {
+      shop.count->text = std::to_string(frame);
+      game.frame();
+      window.draw(game.world());
+      direct.draw(game.world());
+    }
+    ASSERT_EQ(window.cachedLayers(), 2u) << "the backdrop and the plate were not kept";
+    EXPECT_TRUE(readBack(overStill.renderer) == readBack(whole.renderer));
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -97,7 +98,11 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& 
       texts_(renderer, resources.contentDir() / "fonts" / kFontFile, log),
       dot_(makeDot(renderer)) {
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+  // SDL's GL renderers keep a target texture bottom row first, so the edge of a quad that runs
+  // through pixel centres would fall on the other side of them there than in the window.
+  stillUpsideDown_ = known && std::string_view(info.name).starts_with("opengl");
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -233,10 +238,11 @@ void SceneRenderer::paintWhole(std::size_t first, const AdSdk* ads, float sx, fl
   if (first > 0) {
     // The still texture holds the cleared view too, bars and all, and replaces every pixel.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+    const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
+    copyStill(all);
     SDL_RenderSetClipRect(renderer_, &clip_);
   } else {
-    clearView();
+    clearView(clip_);
   }
   drawItems(first, items_.size(), clip_);
   if (ads) drawAds(ads->overlay(), sx, sy, screenHeight, nullptr);
@@ -247,7 +253,7 @@ void SceneRenderer::paint(const SDL_Rect& area, std::size_t first, const AdSdk* 
   // Each pass starts from an opaque picture of the area, so areas that overlap come out right.
   SDL_RenderSetClipRect(renderer_, &area);
   if (first > 0) {
-    SDL_RenderCopy(renderer_, still_, &area, &area);
+    copyStill(area);
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
@@ -324,17 +330,28 @@ void SceneRenderer::mergeChanges() {
   }
 }
 
-void SceneRenderer::clearView() {
+void SceneRenderer::clearView(const SDL_Rect& view) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (!bars_) SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
   SDL_RenderClear(renderer_);  // the whole output, whatever the clip
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  SDL_RenderSetClipRect(renderer_, &view);
   if (bars_) {
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-    SDL_RenderFillRect(renderer_, &clip_);
+    SDL_RenderFillRect(renderer_, &view);
   }
+}
+
+SDL_Rect SceneRenderer::inStill(const SDL_Rect& r) const {
+  if (!stillUpsideDown_) return r;
+  return {r.x, outputHeight_ - r.y - r.h, r.w, r.h};
+}
+
+void SceneRenderer::copyStill(const SDL_Rect& area) {
+  const SDL_Rect from = inStill(area);
+  SDL_RenderCopyEx(renderer_, still_, &from, &area, 0, nullptr,
+                   stillUpsideDown_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 void SceneRenderer::drawReadout(const std::string& text) {
@@ -625,8 +642,10 @@ std::size_t SceneRenderer::useStill() {
       }
     }
     if (still_ && SDL_SetRenderTarget(renderer_, still_) == 0) {
-      clearView();
-      drawItems(0, stable, clip_);
+      // Drawn upside down where the texture is kept so, the picture comes out pixel for pixel
+      // as it does in the window.
+      clearView(inStill(clip_));
+      drawItems(0, stable, clip_, stillUpsideDown_);
       SDL_SetRenderTarget(renderer_, nullptr);
       cached_ = stable;
       stillKey_ = key;
@@ -637,7 +656,8 @@ std::size_t SceneRenderer::useStill() {
   return cached_;
 }
 
-void SceneRenderer::drawItems(std::size_t first, std::size_t last, const SDL_Rect& area) {
+void SceneRenderer::drawItems(std::size_t first, std::size_t last, const SDL_Rect& area,
+                              bool upsideDown) {
   vertices_.clear();
   indices_.clear();
   SDL_Texture* batch = nullptr;
@@ -657,7 +677,9 @@ void SceneRenderer::drawItems(std::size_t first, std::size_t last, const SDL_Rec
       }
       const int base = static_cast<int>(vertices_.size());
       for (int c = 0; c < 4; ++c) {
-        vertices_.push_back({quad.position[c], quad.color, quad.uv[c]});
+        SDL_FPoint at = quad.position[c];
+        if (upsideDown) at.y = static_cast<float>(outputHeight_) - at.y;
+        vertices_.push_back({at, quad.color, quad.uv[c]});
       }
       for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);

@@ -115,10 +115,16 @@ class SceneRenderer {
   /// Adds the item of the quads from FIRST_QUAD on, with its box.
   void addItem(int sortingOrder, float depth, int sequence, int part, const Texture* texture,
                std::uint32_t firstQuad);
-  /// Draws those of items FIRST .. LAST-1 that reach into AREA, in order, batched by texture.
-  void drawItems(std::size_t first, std::size_t last, const SDL_Rect& area);
-  /// Fills the output black outside the view and the camera's background inside it.
-  void clearView();
+  /// Draws those of items FIRST .. LAST-1 that reach into AREA, in order, batched by texture;
+  /// UPSIDE_DOWN mirrors them top to bottom (for the still texture where it is kept so).
+  void drawItems(std::size_t first, std::size_t last, const SDL_Rect& area,
+                 bool upsideDown = false);
+  /// Fills the output black outside VIEW and the camera's background inside it.
+  void clearView(const SDL_Rect& view);
+  /// Where output rectangle R lies in the still texture.
+  SDL_Rect inStill(const SDL_Rect& r) const;
+  /// Copies AREA of the still texture's picture to the same place of the output.
+  void copyStill(const SDL_Rect& area);
   /// Each item's signature (its texture and quads) and the frame's (the clear and the ads).
   void sign(const AdSdk* ads);
   /// The first items to draw this frame from the still texture; renews the texture when the
@@ -159,6 +165,7 @@ class SceneRenderer {
   SDL_Color background_{};
   // The still texture: the signature of each item in it, and what the last frame drew.
   bool cacheStill_ = false;
+  bool stillUpsideDown_ = false;
   SDL_Texture* still_ = nullptr;
   int stillWidth_ = 0, stillHeight_ = 0;
   std::size_t cached_ = 0;

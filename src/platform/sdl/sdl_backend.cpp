@@ -96,8 +96,11 @@ class SdlBackend final : public Backend {
         sound_(resources_, log, options.mute),
         playerFullScreen_(options.fullscreen) {
     resources_.setBuiltContentDir(options.builtContentDir);
-    scene_.setCacheStill(true);
-    scene_.setOutputKeepsPicture(backBufferSurvivesPresent(renderer));
+    // A back buffer that keeps its picture needs painting only where it changed, each item
+    // drawn as in a whole frame; otherwise each frame is whole, over the still texture.
+    const bool keeps = backBufferSurvivesPresent(renderer);
+    scene_.setOutputKeepsPicture(keeps);
+    scene_.setCacheStill(!keeps);
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();
