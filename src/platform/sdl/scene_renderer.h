@@ -48,7 +48,8 @@ class SceneRenderer {
   bool draw(World& world, bool skipUnchanged = false);
   /// Keeps the back of the picture that has not changed for a while (the backdrop layers that
   /// nothing moves) in a texture of its own, drawn once and then copied each frame, with only
-  /// what lies over it drawn again: the same picture for less work. For a window; off at first.
+  /// what lies over it drawn again: the same picture for less work. For a window drawn whole
+  /// each frame; off at first.
   void setCacheStill(bool on) { cacheStill_ = on; }
   /// How many of the frame's bottom layers came from that texture (0: none).
   std::size_t cachedLayers() const { return cached_; }
