@@ -117,10 +117,11 @@ TEST_P(SdlWindowDrawingTest, TheBodyShopLooksAsWhenEachFrameIsDrawnWhole) {
     savings.add(*window.scene, 1360, 768);
     if (frame % 5 != 0) return true;
     direct.draw(game.world());
-    EXPECT_TRUE(direct.samePixels(window))
-        << "frame " << frame << ", " << window.scene->cachedLayers() << " layers kept, "
-        << window.scene->painted().size() << " rectangles painted";
-    return direct.samePixels(window);
+    const bool same = direct.samePixels(window);
+    EXPECT_TRUE(same) << "frame " << frame << ", " << window.scene->cachedLayers()
+                      << " layers kept, " << window.scene->painted().size()
+                      << " rectangles painted";
+    return same;
   }));
   savings.expect(GetParam());
 }

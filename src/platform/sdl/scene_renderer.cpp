@@ -642,8 +642,7 @@ std::size_t SceneRenderer::useStill() {
       }
     }
     if (still_ && SDL_SetRenderTarget(renderer_, still_) == 0) {
-      // Drawn upside down where the texture is kept so, the picture comes out pixel for pixel
-      // as it does in the window.
+      // Drawn upside down where the texture is kept so, its edges fall on the window's rows.
       clearView(inStill(clip_));
       drawItems(0, stable, clip_, stillUpsideDown_);
       SDL_SetRenderTarget(renderer_, nullptr);
