@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -96,7 +98,11 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Resources& resources, Log& 
       texts_(renderer, resources.contentDir() / "fonts" / kFontFile, log),
       dot_(makeDot(renderer)) {
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+  // SDL's GL renderers keep a target texture bottom row first, so the edge of a quad that runs
+  // through pixel centres would fall on the other side of them there than in the window.
+  stillUpsideDown_ = known && std::string_view(info.name).starts_with("opengl");
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -134,6 +140,7 @@ void SceneRenderer::forgetStaleStops(World& world) {
 bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   items_.clear();
   quads_.clear();
+  painted_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -144,8 +151,10 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   if (!camera || screen.x <= 0 || screen.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
     SDL_RenderClear(renderer_);
+    painted_.push_back({0, 0, outputWidth, outputHeight});
     texts_.endFrame();
     shownSignatures_.clear();
+    shownBoxes_.clear();
     shownKey_ = 0;
     return true;
   }
@@ -196,31 +205,160 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
     return a.part < b.part;
   });
   const AdSdk* ads = world.adSdk();
-  if (cacheStill_ || skipUnchanged) sign(ads);
-  const bool unchanged = skipUnchanged && key_ == shownKey_ && signatures_ == shownSignatures_;
-  if (!unchanged) {
-    clearView();
-    drawItems(cacheStill_ ? useStill() : 0, items_.size());
-    if (ads) drawAds(ads->overlay(), sx, sy, screen.y);
+  sign(ads);
+  const bool unchanged =
+      key_ == shownKey_ && signatures_ == shownSignatures_ && SDL_RectEmpty(&readoutBox_);
+  const bool drawn = !(skipUnchanged && unchanged);
+  if (drawn) {
+    const bool whole = !keepsPicture_ || redrawAll_ || key_ != shownKey_;
+    if (!whole) findChanges();
+    const std::size_t first = cacheStill_ ? useStill() : 0;
+    if (whole) {
+      painted_.push_back({0, 0, outputWidth_, outputHeight_});
+      paintWhole(first, ads, sx, sy, screen.y);
+    } else {
+      for (const SDL_Rect& area : painted_)
+        paint(area, first, ads, sx, sy, screen.y);
+    }
     shownKey_ = key_;
     shownSignatures_.assign(signatures_.begin(), signatures_.end());
+    shownBoxes_.clear();
+    for (const Item& item : items_)
+      shownBoxes_.push_back(item.box);
+    redrawAll_ = false;
+    readoutBox_ = {};
   }
   texts_.endFrame();
   forgetStaleStops(world);
-  return !unchanged;
+  return drawn;
 }
 
-void SceneRenderer::clearView() {
+void SceneRenderer::paintWhole(std::size_t first, const AdSdk* ads, float sx, float sy,
+                               float screenHeight) {
+  if (first > 0) {
+    // The still texture holds the cleared view too, bars and all, and replaces every pixel.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect all{0, 0, outputWidth_, outputHeight_};
+    copyStill(all);
+  } else {
+    clearView(clip_);
+  }
+  drawItems(first, items_.size(), {0, 0, outputWidth_, outputHeight_});
+  if (ads) drawAds(ads->overlay(), sx, sy, screenHeight, nullptr);
+}
+
+void SceneRenderer::paint(const SDL_Rect& area, std::size_t first, const AdSdk* ads, float sx,
+                          float sy, float screenHeight) {
+  // Each pass starts from an opaque picture of the area, so areas that overlap come out right.
+  SDL_RenderSetClipRect(renderer_, &area);
+  if (first > 0) {
+    copyStill(area);
+  } else {
+    // Black where the area reaches into a bar, the camera's background inside the view.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_Rect inView;
+    if (SDL_IntersectRect(&area, &clip_, &inView)) {
+      SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+      SDL_RenderFillRect(renderer_, &inView);
+    }
+  }
+  drawItems(first, items_.size(), area);
+  if (ads) drawAds(ads->overlay(), sx, sy, screenHeight, &area);
+}
+
+void SceneRenderer::findChanges() {
+  // Items that follow one another as in the picture shown, each signed as it was, left their
+  // pixels as they are; every other item marks its box, as it was and as it is, to be painted.
+  // The search for an item's match looks a little way ahead only, so a frame where everything
+  // moved costs no more than a few passes over the items; a match missed paints more, never less.
+  constexpr std::size_t kLookAhead = 64;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < signatures_.size(); ++i) {
+    const std::size_t end = std::min(shownSignatures_.size(), next + kLookAhead);
+    std::size_t match = next;
+    while (match < end && shownSignatures_[match] != signatures_[i])
+      ++match;
+    if (match == end) {
+      addChange(items_[i].box);
+      continue;
+    }
+    for (; next < match; ++next)
+      addChange(shownBoxes_[next]);
+    next = match + 1;
+  }
+  for (; next < shownSignatures_.size(); ++next)
+    addChange(shownBoxes_[next]);
+  addChange(readoutBox_);
+  mergeChanges();
+}
+
+void SceneRenderer::addChange(const SDL_Rect& box) {
+  // Within the output, bars included: a backdrop that bleeds changes them too.
+  const SDL_Rect output{0, 0, outputWidth_, outputHeight_};
+  SDL_Rect seen;
+  if (SDL_IntersectRect(&box, &output, &seen)) painted_.push_back(seen);
+}
+
+void SceneRenderer::mergeChanges() {
+  // A pass costs a draw call per texture and a picture of its area: rectangles that overlap
+  // or nearly touch are painted as one, and a frame paints a few rectangles at most.
+  constexpr long kSlackPixels = 64 * 64;
+  constexpr std::size_t kMostRectangles = 8, kMostToMerge = 64;
+  auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+  auto joined = [](const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return both;
+  };
+  if (painted_.size() > kMostToMerge) {
+    for (std::size_t i = 1; i < painted_.size(); ++i)
+      painted_[0] = joined(painted_[0], painted_[i]);
+    painted_.resize(1);
+  }
+  while (painted_.size() > 1) {
+    std::size_t bestA = 0, bestB = 1;
+    long bestCost = std::numeric_limits<long>::max();
+    for (std::size_t a = 0; a < painted_.size(); ++a) {
+      for (std::size_t b = a + 1; b < painted_.size(); ++b) {
+        const long cost =
+            area(joined(painted_[a], painted_[b])) - area(painted_[a]) - area(painted_[b]);
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    if (bestCost > kSlackPixels && painted_.size() <= kMostRectangles) break;
+    painted_[bestA] = joined(painted_[bestA], painted_[bestB]);
+    painted_.erase(painted_.begin() + static_cast<std::ptrdiff_t>(bestB));
+  }
+}
+
+void SceneRenderer::clearView(const SDL_Rect& view) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (!bars_) SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
   SDL_RenderClear(renderer_);  // the whole output, whatever the clip
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  SDL_RenderSetClipRect(renderer_, &view);
   if (bars_) {
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-    SDL_RenderFillRect(renderer_, &clip_);
+    SDL_RenderFillRect(renderer_, &view);
   }
+}
+
+SDL_Rect SceneRenderer::inStill(const SDL_Rect& r) const {
+  if (!stillUpsideDown_) return r;
+  return {r.x, outputHeight_ - r.y - r.h, r.w, r.h};
+}
+
+void SceneRenderer::copyStill(const SDL_Rect& area) {
+  const SDL_Rect from = inStill(area);
+  SDL_RenderCopyEx(renderer_, still_, &from, &area, 0, nullptr,
+                   stillUpsideDown_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 void SceneRenderer::drawReadout(const std::string& text) {
@@ -230,16 +368,21 @@ void SceneRenderer::drawReadout(const std::string& text) {
       texts_.get(text, std::max(14.0f, static_cast<float>(outputHeight) / 40), TextAlignment::Left);
   if (!t) return;
   const float w = static_cast<float>(t->texture.width), h = static_cast<float>(t->texture.height);
-  const SDL_FRect box{0, 0, w + h, h * 1.4f}, at{h / 2, h * 0.2f, w, h};
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  // In the view's corner, so the next draw can paint the picture under it again.
+  const float x = static_cast<float>(clip_.x), y = static_cast<float>(clip_.y);
+  const SDL_FRect box{x, y, w + h, h * 1.4f}, at{x + h / 2, y + h * 0.2f, w, h};
+  SDL_RenderSetClipRect(renderer_, &clip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);
   SDL_RenderFillRectF(renderer_, &box);
+  readoutBox_ = {clip_.x, clip_.y, static_cast<int>(std::ceil(box.w)) + 1,
+                 static_cast<int>(std::ceil(box.h)) + 1};
   SDL_SetTextureColorMod(t->texture.texture, 255, 255, 255);
   SDL_RenderCopyF(renderer_, t->texture.texture, nullptr, &at);
 }
 
-void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight) {
+void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float screenHeight,
+                            const SDL_Rect* clip) {
   // Ad rectangles are screen pixels with y up, like the engine's input.
   auto toRect = [&](const ScreenRect& r) {
     return SDL_FRect{r.min.x * sx, (screenHeight - r.min.y - r.size.y) * sy, r.size.x * sx,
@@ -253,7 +396,7 @@ void SceneRenderer::drawAds(const AdOverlay& ads, float sx, float sy, float scre
     SDL_SetTextureColorMod(t->texture.texture, 255, 255, 255);
     SDL_RenderCopyF(renderer_, t->texture.texture, nullptr, &at);
   };
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (ads.bannerShown) {
     const SDL_FRect banner = toRect(ads.banner);
@@ -327,8 +470,9 @@ void SceneRenderer::addRectangle(const SceneObject& object, float left, float ri
                                  origin + alongY};
   if (offScreen(outline, 4, bleed)) return;
 
-  const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
   const SDL_Color tint = sdlColor(color);
+  if (tint.a == 0) return;  // blended in, it would leave every pixel as it is
+  const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
   Span uSpans[2], vSpans[2];
   const int uCount = wrappedSpans(textureOffset.x, uSpans);
   const int vCount = wrappedSpans(textureOffset.y, vSpans);
@@ -353,8 +497,7 @@ void SceneRenderer::addRectangle(const SceneObject& object, float left, float ri
       quads_.push_back(quad);
     }
   }
-  items_.push_back({sortingOrder, pose.position.z, sequence, part, texture, first,
-                    static_cast<std::uint32_t>(quads_.size()) - first, bleed});
+  addItem(sortingOrder, pose.position.z, sequence, part, texture, first, bleed);
 }
 
 void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject& object,
@@ -389,10 +532,31 @@ void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject
     quad.uv[2] = {1, 0};
     quad.uv[3] = {0, 0};
     quad.color = sdlColor(p.color);
+    if (quad.color.a == 0) continue;
     quads_.push_back(quad);
   }
-  items_.push_back({system.sortingOrder, pose.position.z, sequence, kParticlePart, texture, first,
-                    static_cast<std::uint32_t>(quads_.size()) - first, false});
+  addItem(system.sortingOrder, pose.position.z, sequence, kParticlePart, texture, first, false);
+}
+
+void SceneRenderer::addItem(int sortingOrder, float depth, int sequence, int part,
+                            const Texture* texture, std::uint32_t firstQuad, bool bleed) {
+  const auto count = static_cast<std::uint32_t>(quads_.size()) - firstQuad;
+  SDL_Rect box{};
+  if (count > 0) {
+    SDL_FPoint low = quads_[firstQuad].position[0], high = low;
+    for (std::uint32_t q = firstQuad; q < quads_.size(); ++q) {
+      for (const SDL_FPoint& p : quads_[q].position) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+    }
+    // A pixel to spare on each side, whatever the rasterizer's rounding.
+    box.x = static_cast<int>(std::floor(low.x)) - 1;
+    box.y = static_cast<int>(std::floor(low.y)) - 1;
+    box.w = static_cast<int>(std::ceil(high.x)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(high.y)) + 1 - box.y;
+  }
+  items_.push_back({sortingOrder, depth, sequence, part, texture, firstQuad, count, box, bleed});
 }
 
 bool SceneRenderer::offScreen(const SDL_FPoint* corners, int count, bool bleed) const {
@@ -489,8 +653,9 @@ std::size_t SceneRenderer::useStill() {
       }
     }
     if (still_ && SDL_SetRenderTarget(renderer_, still_) == 0) {
-      clearView();
-      drawItems(0, stable);
+      // Drawn upside down where the texture is kept so, its edges fall on the window's rows.
+      clearView(inStill(clip_));
+      drawItems(0, stable, {0, 0, outputWidth_, outputHeight_}, stillUpsideDown_);
       SDL_SetRenderTarget(renderer_, nullptr);
       cached_ = stable;
       stillKey_ = key;
@@ -498,27 +663,34 @@ std::size_t SceneRenderer::useStill() {
       framesSinceStill_ = 0;
     }
   }
-  if (cached_ == 0) return 0;
-  // The texture holds the cleared view too: it covers the whole output.
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
-  SDL_RenderSetClipRect(renderer_, &clip_);
   return cached_;
 }
 
-void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
+void SceneRenderer::drawItems(std::size_t first, std::size_t last, const SDL_Rect& area,
+                              bool upsideDown) {
   vertices_.clear();
   indices_.clear();
+  // An item that bleeds may paint all of AREA, bars included; the others only its part inside
+  // the view (an empty clip would turn clipping off, so they are left out when there is none).
+  SDL_Rect inView{};
+  const bool viewInArea = SDL_IntersectRect(&area, &clip_, &inView);
+  auto clipTo = [&](const SDL_Rect& r) {
+    const SDL_Rect onTarget = upsideDown ? inStill(r) : r;
+    SDL_RenderSetClipRect(renderer_, &onTarget);
+  };
+  clipTo(viewInArea ? inView : area);
   SDL_Texture* batch = nullptr;
-  bool bleeding = false;  // the view's clip is on when drawing starts
+  bool bleeding = false;
   for (std::size_t i = first; i < last; ++i) {
     const Item& item = items_[i];
+    if (!SDL_HasIntersection(&item.box, &area)) continue;
+    if (!item.bleed && !viewInArea) continue;
     SDL_Texture* texture = item.texture->texture;
     if (item.bleed != bleeding) {
       flush(batch);
       batch = nullptr;
       bleeding = item.bleed;
-      SDL_RenderSetClipRect(renderer_, bleeding ? nullptr : &clip_);
+      clipTo(bleeding ? area : inView);
     }
     if (texture != batch) {
       flush(batch);
@@ -532,14 +704,15 @@ void SceneRenderer::drawItems(std::size_t first, std::size_t last) {
       }
       const int base = static_cast<int>(vertices_.size());
       for (int c = 0; c < 4; ++c) {
-        vertices_.push_back({quad.position[c], quad.color, quad.uv[c]});
+        SDL_FPoint at = quad.position[c];
+        if (upsideDown) at.y = static_cast<float>(outputHeight_) - at.y;
+        vertices_.push_back({at, quad.color, quad.uv[c]});
       }
       for (int i : {0, 1, 2, 0, 2, 3})
         indices_.push_back(base + i);
     }
   }
   flush(batch);
-  if (bleeding) SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void SceneRenderer::addTiled(const Quad& quad) {

@@ -66,6 +66,25 @@ struct Window {
   }
 };
 
+// Whether the window's back buffer still holds the last picture after a present (a software GL
+// that copies it out to the display does so), so a frame need paint only what changed. Two
+// near-black shades, each presented and then read back, tell: a driver that swaps buffers
+// hands back another picture.
+bool backBufferSurvivesPresent(SDL_Renderer* renderer) {
+  for (const Uint8 shade : {1, 2}) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, shade, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    Uint32 pixel = 0;
+    const SDL_Rect corner{0, 0, 1, 1};
+    if (SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0 ||
+        (pixel & 0xffffffu) != shade) {
+      return false;
+    }
+  }
+  return true;
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(const SdlOptions& options, Log& log, SDL_Window* window, SDL_Renderer* renderer)
@@ -77,7 +96,11 @@ class SdlBackend final : public Backend {
         sound_(resources_, log, options.mute),
         playerFullScreen_(options.fullscreen) {
     resources_.setBuiltContentDir(options.builtContentDir);
-    scene_.setCacheStill(true);
+    // A back buffer that keeps its picture needs painting only where it changed, each item
+    // drawn as in a whole frame; otherwise each frame is whole, over the still texture.
+    const bool keeps = backBufferSurvivesPresent(renderer);
+    scene_.setOutputKeepsPicture(keeps);
+    scene_.setCacheStill(!keeps);
     if (options.fullscreen) applyFullScreen(true);
     refreshScreenSize();
     lastFrame_ = SDL_GetPerformanceCounter();
@@ -188,6 +211,12 @@ class SdlBackend final : public Backend {
 
   void handle(const SDL_Event& event, FrameInput& frame) {
     switch (event.type) {
+      case SDL_WINDOWEVENT:
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The window system may have lost or scaled the picture it holds.
+        scene_.redrawAll();
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
