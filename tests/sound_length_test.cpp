@@ -57,6 +57,11 @@ TEST(SoundLengthTest, WavAndOggVorbisLengthsComeFromTheirHeaders) {
        1.5f},
       {"another stream's page comes last", head + oggPage(7, 33075, "y") + oggPage(9, 99999, "z"),
        1.5f},
+      {"a long WAV (only its start is read)", wav(44100, 44100 * 5, ""), 5.0f},
+      {"a long Ogg stream (only its ends are read)",
+       head + oggPage(7, 22050, std::string(200, 'x')) + std::string(300000, '\0') +
+           oggPage(7, 22050 * 8, "y"),
+       8.0f},
       {"headers only", head, 1.0f},
       {"an Ogg stream that is not Vorbis", oggPage(7, 0, "OpusHead") + oggPage(7, 48000, "y"),
        1.0f},

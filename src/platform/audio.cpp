@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/world.h"
@@ -88,21 +87,21 @@ float wavSeconds(const std::string& bytes) {
 
 // An Ogg Vorbis stream's first page holds the identification header with the sample rate; the
 // granule position of its last finished page is the count of samples the stream plays.
-float oggVorbisSeconds(const std::string& bytes) {
+// HEAD is the file's start, TAIL its end (both the whole of a small file).
+float oggVorbisSeconds(const std::string& head, const std::string& tail) {
   constexpr std::size_t kPageHeader = 27;
-  if (bytes.size() < kPageHeader || bytes.compare(0, 4, "OggS") != 0) return 0;
-  const std::size_t packet = kPageHeader + static_cast<unsigned char>(bytes[26]);
-  if (packet + 16 > bytes.size() || bytes[packet] != 1 ||
-      bytes.compare(packet + 1, 6, "vorbis") != 0)
+  if (head.size() < kPageHeader || head.compare(0, 4, "OggS") != 0) return 0;
+  const std::size_t packet = kPageHeader + static_cast<unsigned char>(head[26]);
+  if (packet + 16 > head.size() || head[packet] != 1 || head.compare(packet + 1, 6, "vorbis") != 0)
     return 0;
-  const std::uint64_t rate = littleEndian(bytes, packet + 12, 4);
-  const std::uint64_t serial = littleEndian(bytes, 14, 4);
-  if (rate == 0) return 0;
+  const std::uint64_t rate = littleEndian(head, packet + 12, 4);
+  const std::uint64_t serial = littleEndian(head, 14, 4);
+  if (rate == 0 || tail.size() < kPageHeader) return 0;
   constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};  // a page that ends no packet
-  for (std::size_t at = bytes.size() - kPageHeader + 1; at-- > 0;) {
-    if (bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0) continue;
-    if (littleEndian(bytes, at + 14, 4) != serial) continue;
-    const std::uint64_t granule = littleEndian(bytes, at + 6, 8);
+  for (std::size_t at = tail.size() - kPageHeader + 1; at-- > 0;) {
+    if (tail.compare(at, 4, "OggS") != 0 || tail[at + 4] != 0) continue;
+    if (littleEndian(tail, at + 14, 4) != serial) continue;
+    const std::uint64_t granule = littleEndian(tail, at + 6, 8);
     if (granule != kNoGranule) return static_cast<float>(static_cast<double>(granule) / rate);
   }
   return 0;
@@ -111,9 +110,22 @@ float oggVorbisSeconds(const std::string& bytes) {
 }  // namespace
 
 float soundFileSeconds(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const float seconds = std::max(wavSeconds(bytes), oggVorbisSeconds(bytes));
+  // Only the ends of the file are read, the music being megabytes: a RIFF file's chunk headers
+  // come before its samples, an Ogg stream's last page is at its end.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return 1.0f;
+  const std::streamoff size = in.tellg();
+  auto read = [&](std::streamoff from, std::streamoff count) {
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(count, 0)), '\0');
+    in.seekg(from);
+    in.read(bytes.data(), count);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+  };
+  constexpr std::streamoff kEnd = 64 * 1024 + 4096;  // more than an Ogg page at its largest
+  const std::string head = read(0, std::min(size, kEnd));
+  const std::string tail = size <= kEnd ? head : read(size - kEnd, kEnd);
+  const float seconds = std::max(wavSeconds(head), oggVorbisSeconds(head, tail));
   return seconds > 0 ? seconds : 1.0f;
 }
 
