@@ -78,16 +78,29 @@ Run runGame(const std::vector<std::string>& arguments, const std::vector<std::st
   return run;
 }
 
-std::vector<std::string> quietRun(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path();
-  const std::string tag = name + "-" + std::to_string(getpid());
-  return {"--content",  CARWORKS_CONTENT_DIR,
-          "--log",      (dir / ("carworks-bench-" + tag + ".log")).string(),
-          "--settings", (dir / ("carworks-bench-" + tag + ".json")).string()};
-}
+// A run's log and settings, in a folder of their own as a player's settings folder is (reading
+// the settings looks through their folder for stale temporaries, and the shared temporary
+// folder may hold thousands of files); gone with the benchmark.
+struct QuietRun {
+  explicit QuietRun(const std::string& name)
+      : dir(fs::temp_directory_path() /
+            ("carworks-bench-" + name + "-" + std::to_string(getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~QuietRun() { fs::remove_all(dir); }
+  QuietRun(const QuietRun&) = delete;
+  QuietRun& operator=(const QuietRun&) = delete;
+  std::vector<std::string> args() const {
+    return {"--content",  CARWORKS_CONTENT_DIR,
+            "--log",      (dir / "log").string(),
+            "--settings", (dir / "settings.json").string()};
+  }
+  fs::path dir;
+};
 
 void BM_HeadlessMenuRun(benchmark::State& state) {
-  std::vector<std::string> args = quietRun("menu");
+  const QuietRun quiet("menu");
+  std::vector<std::string> args = quiet.args();
   args.insert(args.end(), {"--headless", "--seconds", "1", "--stats"});
   double peak = 0;
   for (auto _ : state) {
@@ -167,8 +180,9 @@ void BM_BodyShopWindowFrame(benchmark::State& state) {
     state.SkipWithError("no display and no Xvfb: the window frame is not measured");
     return;
   }
+  const QuietRun quiet("bodyshop");
   auto bodyShop = [&](const char* seconds) {
-    std::vector<std::string> args = quietRun("bodyshop");
+    std::vector<std::string> args = quiet.args();
     args.insert(args.end(), {"--scene", "2", "--mute", "--stats", "--seconds", seconds});
     return runGame(args, {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy"});
   };
