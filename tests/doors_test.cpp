@@ -496,6 +496,8 @@ TEST_F(DoorsTest, AfterTheFrontDoorTheCountersStartOverAndTheBackDoorIsBuiltWith
 
   ASSERT_TRUE(hand.upToPart5() && hand.tapLit("gridBtns", 4) && hand.place(6) &&
               hand.tapLit("toolBtns", 1) && hand.screw(5));
+  for (const char* item : {"item1", "item2", "item3", "item4"})
+    EXPECT_EQ(object(item).localEulerAngles(), (Vec3{0, 0, 0})) << item << " is left tilted";
   ASSERT_TRUE(hand.waitUntil([&] { return buttonOn("btn2"); }, 3));
   // "btn2" takes the tap while its throb takes its depth down to 0.
   SceneObject& glueButton = object("btn2");

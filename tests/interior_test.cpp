@@ -217,12 +217,14 @@ TEST_F(InteriorTest, TheGridAndTheToolButtonsComeInAndTheFirstItemWiggles) {
   EXPECT_TRUE(linesOf(LogLevel::Error).empty()) << linesOf(LogLevel::Error).front();
 }
 
-TEST_F(InteriorTest, ATappedItemDimsStopsWigglingAndBringsItsPart) {
+TEST_F(InteriorTest, ATappedItemDimsStopsWigglingStraightAndBringsItsPart) {
   start();
+  ASSERT_TRUE(hand.waitUntil([&] { return std::abs(object("item1").localEulerRaw().z) > 1; }, 2));
   ASSERT_TRUE(hand.tap("item1"));
   EXPECT_FALSE(hand.live("item1"));
   EXPECT_FALSE(object("item1").getComponent<grid_btn>()->enabled());
   EXPECT_FALSE(turning("item1"));
+  EXPECT_EQ(object("item1").localEulerAngles(), (Vec3{0, 0, 0})) << "not left tilted";
   EXPECT_EQ(played("hit1"), 1);
   game.seconds(1);
   EXPECT_EQ(colour("item1"), kHalf);

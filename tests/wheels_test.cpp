@@ -423,8 +423,10 @@ TEST_F(WheelsTest, FourScrewsAWheelTwoSecondsEachThenTheMachineLeavesAndTheWheel
   game.seconds(0.75);
   EXPECT_TRUE(near(machine.position(), kMachineGone, 1e-3f));
   EXPECT_FALSE(GameManager::Instance().tireArrw);
-  for (const char* arrow : {"arrw_1", "arrw_2", "arrw_3"})
+  for (const char* arrow : {"arrw_1", "arrw_2", "arrw_3"}) {
     EXPECT_FALSE(object(arrow).getComponent<LeftArrowEffect>()->enabled()) << arrow;
+    EXPECT_EQ(colour(arrow), kHidden) << arrow << " points at nothing once it is still";
+  }
   EXPECT_EQ(image("dummytire1"), "TireFix/tire2");
   EXPECT_EQ(colour("dummytire1"), kShown);
   game.seconds(0.75);

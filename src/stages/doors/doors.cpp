@@ -166,6 +166,8 @@ void Doors::gridBtns(int num) {
     steps::setButtonEnabled(*this, item, false);
     if (auto* wiggle = componentOf<grid_btn>(*this, item)) wiggle->setEnabled(false);
     world().tweens().hashStop(*item);
+    // A stopped wiggle would leave the spent button tilted for the rest of the pass.
+    item->setLocalEulerAngles({0, 0, 0});
     world().tweens().color(*item, steps::kHalfShown, kColourSeconds);
   }
   steps::tapFeedback(*this);

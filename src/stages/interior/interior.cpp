@@ -116,6 +116,8 @@ void Interior::gridBtns(int num) {
   if (item) {
     if (auto* wiggle = componentOf<grid_btn>(*this, item)) wiggle->setEnabled(false);
     world().tweens().hashStop(*item);
+    // A stopped wiggle would leave the spent button tilted for the rest of the stage.
+    item->setLocalEulerAngles({0, 0, 0});
   }
   steps::play(*this, item, kItemDimmed);
   steps::tapFeedback(*this);

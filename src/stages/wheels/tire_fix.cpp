@@ -198,6 +198,9 @@ void TireFix::wheelScrewed() {
       if (!arrow) continue;
       world().tweens().hashPause(*arrow);
       if (auto* effect = componentOf<LeftArrowEffect>(*this, arrow)) effect->setEnabled(false);
+      // A paused arrow would go on pointing at the design row and the machine button for the
+      // whole second wheel and the end of the stage, where nothing waits for a tap.
+      steps::tint(*this, arrow, steps::kHidden);
     }
     GameManager::Instance().tireArrw = false;
     popupOut();
