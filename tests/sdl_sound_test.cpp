@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -92,11 +93,33 @@ TEST_F(SdlSoundTest, VoicesRestartAndStopAloneWhileOneShotsOverlapUpToTheCap) {
   sound.playVoice(2, {"tick"}, false, 1);  // a new clip replaces the voice's loop at once
   EXPECT_EQ(Mix_Playing(-1), 1);
 
-  for (int i = 0; i < SoundPlayer::kOneShotChannels + 4; ++i)
+  // A tick every 30 ms (each lasts 0.5 s), so each is a sound of its own.
+  for (int i = 0; i < SoundPlayer::kOneShotChannels + 4; ++i) {
     sound.playOneShot({"tick"}, 1);
+    SDL_Delay(30);
+  }
   EXPECT_EQ(Mix_Playing(-1), 1 + SoundPlayer::kOneShotChannels);
   sound.stopVoice(2);
   EXPECT_EQ(Mix_Playing(-1), SoundPlayer::kOneShotChannels) << "one-shots are nobody's voice";
+}
+
+// Six cheers from six buttons in one frame, of two clips: two sounds, each as loud as the
+// loudest of its copies, not six piled up into clipping.
+TEST_F(SdlSoundTest, CopiesOfAClipStartedTogetherSoundAsOneAtTheLoudestVolume) {
+  resources_.setContentDir(content_);
+  SoundPlayer sound(resources_, log_, false);
+  ASSERT_TRUE(sound.hasDevice());
+  for (float volume : {0.3f, 1.0f, 0.5f}) {
+    sound.playOneShot({"tick"}, volume);
+    sound.playOneShot({"hum"}, volume / 2);
+  }
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  std::vector<int> volumes;
+  for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+    if (Mix_Playing(ch)) volumes.push_back(Mix_Volume(ch, -1));
+  }
+  std::sort(volumes.begin(), volumes.end());
+  EXPECT_EQ(volumes, (std::vector<int>{MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}));
 }
 
 TEST_F(SdlSoundTest, MissingClipLogsOnceAndIsSilent) {

@@ -117,13 +117,24 @@ void SoundPlayer::stopVoice(std::uint32_t voice) {
 
 void SoundPlayer::playOneShot(const AudioClip& clipName, float volume) {
   if (clipName.empty()) return;
-  const Clip& c = clip(clipName.name);
+  Clip& c = clip(clipName.name);
   if (!c.chunk) return;
+  // Within a frame and a half of its own start: the same sound, so one channel, louder.
+  constexpr std::uint64_t kTogetherMs = 25;
+  const std::uint64_t now = SDL_GetTicks64();
+  if (c.oneShotChannel >= 0 && now - c.oneShotStart < kTogetherMs &&
+      Mix_Playing(c.oneShotChannel) && Mix_GetChunk(c.oneShotChannel) == c.chunk) {
+    const int louder = std::max(Mix_Volume(c.oneShotChannel, -1), mixVolume(volume));
+    Mix_Volume(c.oneShotChannel, louder);
+    return;
+  }
   int ch = Mix_GroupAvailable(kOneShotGroup);
   if (ch < 0) ch = Mix_GroupOldest(kOneShotGroup);
   if (ch < 0) return;
   Mix_Volume(ch, mixVolume(volume));
-  Mix_PlayChannel(ch, c.chunk, 0);
+  if (Mix_PlayChannel(ch, c.chunk, 0) < 0) return;
+  c.oneShotChannel = ch;
+  c.oneShotStart = now;
 }
 
 float SoundPlayer::clipLength(const AudioClip& clipName) {

@@ -1,10 +1,12 @@
 // Sound through SDL2_mixer. Each audio source (a voice) plays on a channel of its own, taken
 // when it starts and kept while it sounds, so playing it again restarts it and stopping it
 // stops only it; one-shots overlap on a separate, capped set of channels, and when all of them
-// are busy the oldest gives way. Clips (content/sounds/NAME.wav or .ogg) are decoded once and
-// kept. A missing clip logs one error line and plays silent. Without a device (there is none on
-// a build machine; --mute never opens one) everything is silent, but clip lengths are still
-// read from the files so the game times its sounds the same way. Main thread.
+// are busy the oldest gives way. A one-shot of a clip that started within the last few
+// milliseconds joins it (at the louder of the two volumes) instead of starting a copy: copies
+// started together sound as one, only louder, and several clip. Clips (content/sounds/NAME.wav or
+// .ogg) are decoded once and kept. A missing clip logs one error line and plays silent. Without a
+// device (there is none on a build machine; --mute never opens one) everything is silent, but clip
+// lengths are still read from the files so the game times its sounds the same way. Main thread.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -42,6 +44,8 @@ class SoundPlayer {
   struct Clip {
     Mix_Chunk* chunk = nullptr;
     float seconds = 1;
+    int oneShotChannel = -1;  // where it last started as a one-shot, and when (SDL ticks)
+    std::uint64_t oneShotStart = 0;
   };
   Clip& clip(const std::string& name);
   int voiceChannel(std::uint32_t voice);

@@ -39,6 +39,7 @@ EM_JS(void, cw_web_audio_start, (int oneShotVoices, int mute), {
     const gain = context.createGain();
     gain.gain.value = Math.min(Math.max(volume, 0), 1);
     source.connect(gain).connect(context.destination);
+    source.volume = gain.gain;
     source.start();
     audio.started++;
     audio.plays[path] = (audio.plays[path] || 0) + 1;
@@ -83,10 +84,19 @@ EM_JS(void, cw_web_audio_start, (int oneShotVoices, int mute), {
     audio.voices[id] = voice;
     startVoice(id, voice);
   };
+  // Copies of a clip started together sound as one, only louder, and several clip: a one-shot
+  // within a few milliseconds of the same clip's start joins it at the louder volume.
+  audio.lastShots = {};
   audio.oneShot = (path, volume) => {
     if (!audio.unlocked || !audio.clips[path]) return;
+    const last = audio.lastShots[path];
+    if (last && performance.now() - last.at < 25 && audio.shots.includes(last.source)) {
+      last.source.volume.value = Math.max(last.source.volume.value, Math.min(Math.max(volume, 0), 1));
+      return;
+    }
     if (audio.shots.length >= oneShotVoices) audio.shots.shift().stop();
     const source = sound(path, false, volume);
+    audio.lastShots[path] = { source: source, at: performance.now() };
     audio.shots.push(source);
     source.onended = () => {
       const at = audio.shots.indexOf(source);

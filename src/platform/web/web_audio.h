@@ -2,7 +2,8 @@
 // the content's sounds folder (Ogg Vorbis in the data package) is decoded in the background as
 // the game starts, so it is ready by the first tap; lengths come from the files' headers, so the
 // game times its sounds at once and the same way as on the desktop. A voice is one buffer source
-// that playing again restarts; one-shots overlap up to a cap and the oldest gives way.
+// that playing again restarts; one-shots overlap up to a cap and the oldest gives way, and a
+// one-shot of a clip that started a moment ago joins it at the louder volume (as on the desktop).
 //
 // A browser plays nothing before the page is first touched, clicked or typed on: the first such
 // gesture starts the sound. Until then the loops asked for (the menu's music) wait and start with
