@@ -541,12 +541,12 @@ void Physics::findPairs() {
           const Bounds& o = bounds_[j];
           // Most boxes passed here fail the cell test or the bounds test, in no pattern a
           // branch predictor could learn in a big field: every comparison is made, unbranched.
-          const auto bit = [](bool b) { return static_cast<unsigned>(b); };
-          const unsigned here =
-              bit(std::max(r.x0, o.cells.x0) == x) & bit(std::max(r.y0, o.cells.y0) == y);
-          const unsigned meet = bit(m.maxX >= o.minX) & bit(o.maxX >= m.minX) &
-                                bit(m.maxY >= o.minY) & bit(o.maxY >= m.minY);
-          if ((here & meet) && !skip(im, j)) testPair(im, j);
+          // (The first operand is an int so that no compiler reads `&` as a mistaken `&&`.)
+          const bool here =
+              int{std::max(r.x0, o.cells.x0) == x} & (std::max(r.y0, o.cells.y0) == y);
+          const bool meet =
+              int{m.maxX >= o.minX} & (o.maxX >= m.minX) & (m.maxY >= o.minY) & (o.maxY >= m.minY);
+          if (int{here} & meet && !skip(im, j)) testPair(im, j);
         }
       }
     }
