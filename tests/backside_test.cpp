@@ -474,13 +474,18 @@ TEST_F(BackSideTest, EveryClipTargetShowsClearOfTheToolButtons) {
   }
 }
 
-// Each panel, once in, holds its five buttons apart and inside the view; the spoilers' also
-// keep clear of the right light, which by then is on the car, in front of the panel.
+// Each panel, once in, holds its five buttons apart and inside the view; the light styles' and
+// the spoilers' also keep clear of the right light's place, which is drawn in front of them (the
+// child drops the light there while the light styles are in).
 TEST_F(BackSideTest, NoTwoPanelButtonsOverlapAndNoneLeavesTheViewOrHidesUnderTheLight) {
   const auto touch = [&](const std::string& name) {
     return object(name).getComponent<BoxCollider>()->footprint();
   };
-  const auto checkPanel = [&](const char* row, int bumper) {
+  const auto checkPanel = [&](const char* row, int bumper, bool clearOfTheLight) {
+    // The light's place, at the full size it swells to.
+    SceneObject& light = object("light2a");
+    const float half = light.getComponent<SpriteRenderer>()->size.y / 2;
+    const float lightBottom = light.position().y - half, lightTop = light.position().y + half;
     for (int i = 1; i <= 5; ++i) {
       const auto& a = touch(steps::numbered(row, i));
       EXPECT_GE(a.minX, -3.84f * kStageAspect) << row << i;
@@ -492,6 +497,10 @@ TEST_F(BackSideTest, NoTwoPanelButtonsOverlapAndNoneLeavesTheViewOrHidesUnderThe
         EXPECT_TRUE(a.maxY <= b.minY || b.maxY <= a.minY || a.maxX <= b.minX || b.maxX <= a.minX)
             << row << i << " and " << row << j << " with bumper " << bumper;
       }
+      if (clearOfTheLight) {
+        EXPECT_TRUE(a.maxY <= lightBottom || a.minY >= lightTop)
+            << row << i << " under the light with bumper " << bumper;
+      }
     }
   };
   // Bumpers 2 and 4 put the right light lowest and highest.
@@ -500,22 +509,13 @@ TEST_F(BackSideTest, NoTwoPanelButtonsOverlapAndNoneLeavesTheViewOrHidesUnderThe
     start();
     ASSERT_TRUE(hand.glueAll());
     ASSERT_TRUE(hand.clipsAll());
-    checkPanel("btnbum", bumper);
+    checkPanel("btnbum", bumper, false);
     ASSERT_TRUE(hand.bumper(bumper));
     ASSERT_TRUE(hand.hammer());
     ASSERT_TRUE(hand.waitUntil([&] { return hand.lit(steps::numbered("light_", bumper)); }));
-    checkPanel("light_", bumper);
+    checkPanel("light_", bumper, true);
     ASSERT_TRUE(hand.lights());
-    checkPanel("spoiler_", bumper);
-    // The light's place swells to its full size.
-    SceneObject& light = object("light2a");
-    const float half = light.getComponent<SpriteRenderer>()->size.y / 2;
-    const float lightBottom = light.position().y - half, lightTop = light.position().y + half;
-    for (int i = 1; i <= kSpoilers; ++i) {
-      const auto& b = touch(steps::numbered("spoiler_", i));
-      EXPECT_TRUE(b.maxY <= lightBottom || b.minY >= lightTop)
-          << "spoiler_" << i << " with bumper " << bumper;
-    }
+    checkPanel("spoiler_", bumper, true);
   }
 }
 

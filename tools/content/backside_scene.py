@@ -91,13 +91,14 @@ PANEL_SIZE = (2.1, 7.4)
 PANEL_PIVOT = (0.5, 3.11 / 7.4)
 PANEL_Y = -0.59
 TILE_SIZE = (1.9, 1.2)
-# Button heights on the panels (world y once in). The spoiler panel leaves room for the right
-# light, which is fixed at y 0.44 .. 0.83 by then and drawn above the panels: two buttons above
-# it and three below, on lower tiles so that none overlaps another and all stay in the panel.
+# Button heights on the panels (world y once in). The light-style and spoiler panels leave room
+# for the right light, whose place is at y 0.44 .. 0.83 and drawn above the panels (the child
+# drops the light there while the light styles are in): two buttons above it and three below, on
+# lower tiles so that none overlaps another and all stay in the panel.
 EVEN_ROWS = [2.95, 1.475, 0, -1.475, -2.95]
-SPOILER_ROWS = [3.08, 1.96, -0.75, -1.86, -2.97]
-SPOILER_TILE = (1.9, 1.0)
-SPOILER_GAP = (-0.02, 1.37)
+GAPPED_ROWS = [3.08, 1.96, -0.75, -1.86, -2.97]
+GAPPED_TILE = (1.9, 1.0)
+LIGHT_GAP = (-0.02, 1.37)
 
 # Sorting orders, back to front.
 ORDER = dict(backdrop=0, body=5, spoiler=6, mark=7, marker=8, clip_target=9, bumper_target=11,
@@ -512,13 +513,14 @@ def panels():
                            picture_size=(1.8, 1.1))),
         # Only the light style of the chosen bumper is ever lit; it throbs from 0.5 to 0.4.
         obj("grid2", (13, PANEL_Y, 1), comps=[
-            sprite(ART + "ui/panel_even", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
-            children=panel("light_", EVEN_ROWS, lambda n: ART + "ui/lightstyle%d" % n,
-                           "grid_2Btns", scale=0.5, color=HALF_SHOWN, picture_size=(1.6, 0.62))),
+            sprite(ART + "ui/panel_gapped", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
+            children=panel("light_", GAPPED_ROWS, lambda n: ART + "ui/lightstyle%d" % n,
+                           "grid_2Btns", scale=0.5, color=HALF_SHOWN, picture_size=(1.6, 0.62),
+                           tile=GAPPED_TILE)),
         obj("grid3", (13, PANEL_Y, 1), comps=[
-            sprite(ART + "ui/panel_spoilers", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
-            children=panel("spoiler_", SPOILER_ROWS, lambda n: ART + "ui/spoilerbtn%d" % n,
-                           "spoilerBtns", picture_size=(1.5, 0.92), tile=SPOILER_TILE)),
+            sprite(ART + "ui/panel_gapped", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
+            children=panel("spoiler_", GAPPED_ROWS, lambda n: ART + "ui/spoilerbtn%d" % n,
+                           "spoilerBtns", picture_size=(1.5, 0.92), tile=GAPPED_TILE)),
     ]
 
 
@@ -547,7 +549,7 @@ def pictures():
         "clip": clip_svg(), "hammer": hammer_svg(),
     }
     ui = {"arrow": arrow_svg(), "panel_even": panel_svg(EVEN_ROWS),
-          "panel_spoilers": panel_svg(SPOILER_ROWS, SPOILER_TILE, SPOILER_GAP), "ratebox": rate_box_svg(),
+          "panel_gapped": panel_svg(GAPPED_ROWS, GAPPED_TILE, LIGHT_GAP), "ratebox": rate_box_svg(),
           **{"btn_" + icon: tool_button_svg(icon) for icon in ("glue", "clip", "hammer")},
           **{"lightstyle%d" % n: light_style_svg(n) for n in STYLES},
           **{"bumperbtn%d" % n: choice_svg("bumper", n) for n in STYLES},
