@@ -457,6 +457,68 @@ INSTANTIATE_TEST_SUITE_P(Bumpers, BackSideLightTest,
                                            LightCase{4, {-5.26f, 0.83f}, {5.26f, 0.83f}},
                                            LightCase{5, {-5.26f, 0.83f}, {5.26f, 0.83f}}));
 
+// The clip targets along the bumper show clear of the tool buttons' column.
+TEST_F(BackSideTest, EveryClipTargetShowsClearOfTheToolButtons) {
+  start();
+  ASSERT_TRUE(hand.glueAll());
+  for (int k = 1; k <= kBackSideClips; ++k) {
+    SceneObject& target = object(steps::numbered("clip", k) + "a");
+    const Vec2 size = target.getComponent<SpriteRenderer>()->size;  // at its full scale of 1
+    const Vec3 at = target.position();
+    for (const char* tool : {"btn1", "btn2", "btn3"}) {
+      const auto& button = object(tool).getComponent<BoxCollider>()->footprint();
+      EXPECT_TRUE(at.x - size.x / 2 >= button.maxX || at.y + size.y / 2 <= button.minY ||
+                  at.y - size.y / 2 >= button.maxY)
+          << "clip" << k << "a under " << tool;
+    }
+  }
+}
+
+// Each panel, once in, holds its five buttons apart and inside the view; the light styles' and
+// the spoilers' also keep clear of the right light's place, which is drawn in front of them (the
+// child drops the light there while the light styles are in).
+TEST_F(BackSideTest, NoTwoPanelButtonsOverlapAndNoneLeavesTheViewOrHidesUnderTheLight) {
+  const auto touch = [&](const std::string& name) {
+    return object(name).getComponent<BoxCollider>()->footprint();
+  };
+  const auto checkPanel = [&](const char* row, int bumper, bool clearOfTheLight) {
+    // The light's place, at the full size it swells to.
+    SceneObject& light = object("light2a");
+    const float half = light.getComponent<SpriteRenderer>()->size.y / 2;
+    const float lightBottom = light.position().y - half, lightTop = light.position().y + half;
+    for (int i = 1; i <= 5; ++i) {
+      const auto& a = touch(steps::numbered(row, i));
+      EXPECT_GE(a.minX, -3.84f * kStageAspect) << row << i;
+      EXPECT_LE(a.maxX, 3.84f * kStageAspect) << row << i;
+      EXPECT_GE(a.minY, -3.84f) << row << i;
+      EXPECT_LE(a.maxY, 3.84f) << row << i;
+      for (int j = i + 1; j <= 5; ++j) {
+        const auto& b = touch(steps::numbered(row, j));
+        EXPECT_TRUE(a.maxY <= b.minY || b.maxY <= a.minY || a.maxX <= b.minX || b.maxX <= a.minX)
+            << row << i << " and " << row << j << " with bumper " << bumper;
+      }
+      if (clearOfTheLight) {
+        EXPECT_TRUE(a.maxY <= lightBottom || a.minY >= lightTop)
+            << row << i << " under the light with bumper " << bumper;
+      }
+    }
+  };
+  // Bumpers 2 and 4 put the right light lowest and highest.
+  for (int bumper : {2, 4}) {
+    GameManager::Instance().resetForNewCar();
+    start();
+    ASSERT_TRUE(hand.glueAll());
+    ASSERT_TRUE(hand.clipsAll());
+    checkPanel("btnbum", bumper, false);
+    ASSERT_TRUE(hand.bumper(bumper));
+    ASSERT_TRUE(hand.hammer());
+    ASSERT_TRUE(hand.waitUntil([&] { return hand.lit(steps::numbered("light_", bumper)); }));
+    checkPanel("light_", bumper, true);
+    ASSERT_TRUE(hand.lights());
+    checkPanel("spoiler_", bumper, true);
+  }
+}
+
 // ---- Clips ----------------------------------------------------------------------------------
 
 class BackSideClipTest : public BackSideTest {
@@ -531,6 +593,33 @@ TEST_F(BackSideTest, OnlyTheOpenSpotTakesTheGlueAlsoOnASecondVisit) {
     const Vec3 sweeping = object("glue").position();
     EXPECT_FLOAT_EQ(sweeping.y, -1.69f) << "on spot 1, sweeping";
     EXPECT_TRUE(sweeping.x >= 3.9f && sweeping.x <= 4.2f) << sweeping.x;
+  }
+}
+
+TEST_F(BackSideTest, TheTubeAimedAtEachMarkerLaysItsBeadRightOnIt) {
+  start();
+  for (int g = 1; g <= kGlueSpots; ++g) {
+    ASSERT_TRUE(hand.tapWhenLit("btn1")) << "spot " << g;
+    ASSERT_TRUE(hand.waitUntil([&] { return hand.handed("glue"); })) << "spot " << g;
+    // The child puts the nozzle on the dashed marker it is shown.
+    const Vec3 marker = object(steps::numbered("circle", g)).position();
+    hand.bring("glue", marker);
+    ASSERT_FALSE(hand.handed("glue")) << "the marker lies in spot " << g << "'s window";
+    // The nozzle (the tube's origin) sweeps along the bead's line, over the marker.
+    float left = marker.x, right = marker.x;
+    const SceneObject& tube = object("glue");
+    ASSERT_TRUE(hand.waitUntil([&] {
+      const Vec3 nozzle = tube.position();
+      EXPECT_NEAR(nozzle.y, marker.y, 0.05f) << "spot " << g;
+      left = std::min(left, nozzle.x);
+      right = std::max(right, nozzle.x);
+      return tube.localEulerAngles().z == 0;  // stopGlue stood it up
+    }));
+    EXPECT_LT(left, marker.x) << "spot " << g;
+    EXPECT_GT(right, marker.x) << "spot " << g;
+    const Vec3 bead = object(steps::numbered("glue", g)).position();
+    EXPECT_NEAR(bead.x, marker.x, 0.05f) << "spot " << g;
+    EXPECT_NEAR(bead.y, marker.y, 0.05f) << "spot " << g;
   }
 }
 

@@ -157,7 +157,13 @@ TEST_F(FrontSideContentTest, OnlyTheGunsTipFiresASpotAndItRestsClearOfBoth) {
     EXPECT_FALSE(spot.getComponent<gun_col>()->enabled()) << name;
     ASSERT_NE(spot.getComponent<Rigidbody>(), nullptr) << name;
     EXPECT_TRUE(spot.getComponent<Rigidbody>()->isKinematic) << name;
-    EXPECT_EQ(spot.getComponent<SpriteRenderer>()->color.a, 1) << name;
+    // The spot welded second waits dimmed; the ring that fills as it is welded waits hidden.
+    EXPECT_EQ(spot.getComponent<SpriteRenderer>()->color.a, name == std::string("col1") ? 1 : 0.5f)
+        << name;
+    const SceneObject* ring = spot.findChild("ring");
+    ASSERT_NE(ring, nullptr) << name;
+    EXPECT_EQ(ring->getComponent<SpriteRenderer>()->color.a, 0) << name;
+    EXPECT_FALSE(ring->getComponent<SpriteRenderer>()->frames.empty()) << name;
     // With the panel open, the spot is far from where the tip rests.
     const Vec3 at = spot.localPosition() + one("popup").position();
     EXPECT_GT(std::hypot(at.x - kGunRest.x, at.y - kGunRest.y), 1) << name;

@@ -378,7 +378,7 @@ TEST_F(WeldingTest, OnlyTheArmedSpotWeldsAndOnlyUnderTheTip) {
   hand->grabAndMove(gun, hand->tipOn(spot(2)));
   EXPECT_EQ(colour("arrw_1"), steps::kShown) << "held, the gun shows its spot";
   game->seconds(1);
-  EXPECT_EQ(colour("col2"), steps::kShown) << "spot 2 is not armed yet";
+  EXPECT_EQ(colour("col2"), steps::kHalfShown) << "spot 2 is not armed yet: it waits dimmed";
 
   // The grip over spot 1, the tip well away from it.
   const Vec3 gripOnSpot = spot(1).position() - (Autoplay::aimAt(gun) - gun.position());
@@ -445,8 +445,51 @@ TEST_F(WeldingTest, AFrameOfThreePhysicsStepsEndsTheFadeOnceAndBringsEnginePartT
   EXPECT_TRUE(errorLines().empty()) << errorLines().front();
 }
 
+TEST_F(WeldingTest, TheRingRoundTheSpotFillsWithTheWeldStaysWhenLiftedAndFadesWhenDone) {
+  SpriteRenderer& ring = *spot(1).findChild("ring")->getComponent<SpriteRenderer>();
+  const auto frameShown = [&] {
+    return static_cast<int>(std::find(ring.frames.begin(), ring.frames.end(), ring.image) -
+                            ring.frames.begin());
+  };
+  const int last = static_cast<int>(ring.frames.size()) - 1;
+  ASSERT_GE(last, 8) << "enough frames to be seen filling";
+  EXPECT_EQ(ring.color.a, 0) << "hidden until the tip touches";
+
+  SceneObject& gun = object("welding");
+  hand->grabAndMove(gun, hand->tipOn(spot(1)));
+  std::vector<int> seen;
+  stepsUntil(
+      [&] {
+        seen.push_back(frameShown());
+        return false;
+      },
+      72);
+  EXPECT_EQ(ring.color, steps::kShown);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "it only ever fills";
+  const float done = 1 - colour("col1").a;
+  EXPECT_NEAR(frameShown(), done * last, 0.5f) << "the ring shows the share the spot has faded";
+  EXPECT_GT(done, 0.4f);
+  EXPECT_LT(done, 0.6f);
+
+  hand->moveTo(hand->finger() + Vec3{0, 2, 0}, 1);
+  const int reached = frameShown();
+  game->seconds(1);
+  EXPECT_EQ(frameShown(), reached) << "lifted, the ring keeps what was done";
+  EXPECT_EQ(ring.color, steps::kShown);
+  hand->release();
+
+  hand->grabAndMove(gun, hand->tipOn(spot(1)));
+  stepsUntil([&] { return count("spot done") > 0; }, 200);
+  EXPECT_EQ(frameShown(), last) << "welded, the ring is full";
+  hand->release();
+  game->seconds(1);
+  EXPECT_EQ(ring.color.a, 0) << "and fades away";
+  EXPECT_EQ(spot(2).findChild("ring")->getComponent<SpriteRenderer>()->color.a, 0);
+}
+
 TEST_F(WeldingTest, TheSecondSpotIsArmedWithTheGunsNewGrip) {
   ASSERT_TRUE(hand->weld());
+  EXPECT_EQ(colour("col2"), steps::kHalfShown) << "dimmed until its turn";
   ASSERT_TRUE(hand->place("enginepart3"));
   ASSERT_TRUE(hand->tap("tapBtnTools", 1));
   ASSERT_TRUE(hand->waitHanded("welding"));
@@ -456,6 +499,7 @@ TEST_F(WeldingTest, TheSecondSpotIsArmedWithTheGunsNewGrip) {
   EXPECT_TRUE(near(grip->center, {1.1f, -0.62f, -0.14f}));
   EXPECT_TRUE(near(grip->size, {1.12f, 1.2f, 0.1f}));
   EXPECT_TRUE(liveCollider(spot(2)));
+  EXPECT_EQ(colour("col2"), steps::kShown) << "armed, it shows at full colour";
   ASSERT_TRUE(hand->weld());
   EXPECT_EQ(count("spot done"), 2);
 }

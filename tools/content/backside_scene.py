@@ -47,8 +47,8 @@ CONFETTI = "CarAssembling/fx/confetti"
 BODY_SIZE = (12.4, 6.2)
 
 # Glue spot G: the window its nozzle must reach (x from, x to, y from, y to), where the tube is
-# fixed and where its sweep ends. The marker sits in the window's middle, the mark along the
-# sweep.
+# fixed and where its sweep ends. The nozzle lays the bead along the sweep, so the marker sits
+# on the bead's middle (inside the window) and the glue lands on the spot the child was shown.
 GLUE_SPOTS = [
     ((3.25, 4.69, -2.49, -0.98), (4.2, -1.69), (3.9, -1.69)),
     ((0.9, 2.62, -3.35, -1.67), (1.89, -2.25), (1.6, -2.25)),
@@ -59,9 +59,9 @@ GLUE_SPOTS = [
 GLUE_REST = (1.44, 1.42)
 
 # Clip targets along the top edge of the bumper; each at least 1 from where clips wait
-# (1.45, -0.4) in x or y.
+# (1.45, -0.4) in x or y, and the first clear of the clips button's right edge (x -5.04).
 CLIP_REST = (1.45, -0.4)
-CLIP_TARGETS = [(-4.9, -0.95), (-2.75, -0.95), (-0.6, -0.95), (2.9, -0.95), (5.0, -0.95)]
+CLIP_TARGETS = [(-4.3, -0.95), (-2.45, -0.95), (-0.6, -0.95), (2.9, -0.95), (4.6, -0.95)]
 CLIP_SIZE = (0.8, 0.8)
 
 BUMPER_REST = (0, 0.68)
@@ -91,11 +91,14 @@ PANEL_SIZE = (2.1, 7.4)
 PANEL_PIVOT = (0.5, 3.11 / 7.4)
 PANEL_Y = -0.59
 TILE_SIZE = (1.9, 1.2)
-# Button heights on the panels (world y once in). The spoiler panel leaves room for the right
-# light, which is fixed at y 0.44 .. 0.83 by then and drawn above the panels.
+# Button heights on the panels (world y once in). The light-style and spoiler panels leave room
+# for the right light, whose place is at y 0.44 .. 0.83 and drawn above the panels (the child
+# drops the light there while the light styles are in): two buttons above it and three below, on
+# lower tiles so that none overlaps another and all stay in the panel.
 EVEN_ROWS = [2.95, 1.475, 0, -1.475, -2.95]
-SPOILER_ROWS = [3.0, 1.95, -0.6, -1.75, -2.9]
-SPOILER_GAP = (-0.02, 1.37)
+GAPPED_ROWS = [3.08, 1.96, -0.75, -1.86, -2.97]
+GAPPED_TILE = (1.9, 1.0)
+LIGHT_GAP = (-0.02, 1.37)
 
 # Sorting orders, back to front.
 ORDER = dict(backdrop=0, body=5, spoiler=6, mark=7, marker=8, clip_target=9, bumper_target=11,
@@ -357,8 +360,8 @@ def arrow_svg():
             + '<path d="M 34,14 L 34,44" stroke="#fff3cf" stroke-width="7" stroke-linecap="round"/>\n</svg>\n')
 
 
-def panel_svg(rows, gap=None):
-    """A side panel with a tile behind each button (ROWS: world y of the buttons); GAP (world y
+def panel_svg(rows, tile=TILE_SIZE, gap=None):
+    """A side panel with a TILE behind each button (ROWS: world y of the buttons); GAP (world y
     from, to) leaves the panel open there, so the car's right light shows through it."""
     w, h = int(PANEL_SIZE[0] * 100), int(PANEL_SIZE[1] * 100)
 
@@ -368,8 +371,8 @@ def panel_svg(rows, gap=None):
     tiles = ""
     for y in rows:
         tiles += ('<rect x="%s" y="%s" width="%s" height="%s" rx="18" fill="#ffffff" stroke="#b0bec5" stroke-width="5"/>'
-                  % (r4((w - TILE_SIZE[0] * 100) / 2), r4(py(y) - TILE_SIZE[1] * 50), r4(TILE_SIZE[0] * 100),
-                     r4(TILE_SIZE[1] * 100)))
+                  % (r4((w - tile[0] * 100) / 2), r4(py(y) - tile[1] * 50), r4(tile[0] * 100),
+                     r4(tile[1] * 100)))
     pieces = [(4, h - 4)] if not gap else [(4, py(gap[1])), (py(gap[0]), h - 4)]
     frame = "".join('<rect x="4" y="%s" width="%d" height="%s" rx="30" fill="#118ab2" stroke="%s" stroke-width="6"/>'
                     '<rect x="16" y="%s" width="%d" height="%s" rx="22" fill="#5cc3e6"/>\n'
@@ -436,13 +439,13 @@ def car():
     """The car's rear and everything fixed to it: glue markers and marks, clip targets, the
     bumper's and the lights' targets and the spoiler, at world x, y once the body is in."""
     children = []
-    for g, (window, fixed, end) in enumerate(GLUE_SPOTS, 1):
-        x0, x1, y0, y1 = window
-        children.append(obj("circle%d" % g, ((x0 + x1) / 2, (y0 + y1) / 2, 0), comps=[
+    for g, (_, fixed, end) in enumerate(GLUE_SPOTS, 1):
+        bead = ((fixed[0] + end[0]) / 2, fixed[1], 0)
+        children.append(obj("circle%d" % g, bead, comps=[
             sprite(ART + "circle", (0.9, 0.9), ORDER["marker"], color=HIDDEN),
             comp("circel_rotate", enabled=False)]))
         length = abs(fixed[0] - end[0]) + 0.7
-        children.append(obj("glue%d" % g, ((fixed[0] + end[0]) / 2, fixed[1], 0), comps=[
+        children.append(obj("glue%d" % g, bead, comps=[
             sprite(ART + "gluemark", (length, 0.42), ORDER["mark"], color=HIDDEN)]))
     for k, (x, y) in enumerate(CLIP_TARGETS, 1):
         children.append(obj("clip%da" % k, (x, y, 0), scale=(0.9, 0.9, 1), comps=[
@@ -491,11 +494,12 @@ def tools_and_parts():
     return objects
 
 
-def panel(name, rows, picture_of, up, scale=1.0, color=None, picture_size=(1.7, 0.5)):
+def panel(name, rows, picture_of, up, scale=1.0, color=None, picture_size=(1.7, 0.5),
+          tile=TILE_SIZE):
     return [button(
         "%s%d" % (name, n), (0, y - PANEL_Y, -0.1),
         sprite(picture_of(n), (picture_size[0] / scale, picture_size[1] / scale), ORDER["choice"]),
-        "BackSide", up, number=n, live=False, touch=(TILE_SIZE[0] / scale, TILE_SIZE[1] / scale),
+        "BackSide", up, number=n, live=False, touch=(tile[0] / scale, tile[1] / scale),
         scale=(scale, scale, 1) if scale != 1 else None, color=color)
         for n, y in enumerate(rows, 1)]
 
@@ -509,13 +513,14 @@ def panels():
                            picture_size=(1.8, 1.1))),
         # Only the light style of the chosen bumper is ever lit; it throbs from 0.5 to 0.4.
         obj("grid2", (13, PANEL_Y, 1), comps=[
-            sprite(ART + "ui/panel_even", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
-            children=panel("light_", EVEN_ROWS, lambda n: ART + "ui/lightstyle%d" % n,
-                           "grid_2Btns", scale=0.5, color=HALF_SHOWN, picture_size=(1.6, 0.62))),
+            sprite(ART + "ui/panel_gapped", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
+            children=panel("light_", GAPPED_ROWS, lambda n: ART + "ui/lightstyle%d" % n,
+                           "grid_2Btns", scale=0.5, color=HALF_SHOWN, picture_size=(1.6, 0.62),
+                           tile=GAPPED_TILE)),
         obj("grid3", (13, PANEL_Y, 1), comps=[
-            sprite(ART + "ui/panel_spoilers", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
-            children=panel("spoiler_", SPOILER_ROWS, lambda n: ART + "ui/spoilerbtn%d" % n,
-                           "spoilerBtns", picture_size=(1.8, 1.1))),
+            sprite(ART + "ui/panel_gapped", PANEL_SIZE, ORDER["panel"], pivot=PANEL_PIVOT)],
+            children=panel("spoiler_", GAPPED_ROWS, lambda n: ART + "ui/spoilerbtn%d" % n,
+                           "spoilerBtns", picture_size=(1.5, 0.92), tile=GAPPED_TILE)),
     ]
 
 
@@ -544,7 +549,7 @@ def pictures():
         "clip": clip_svg(), "hammer": hammer_svg(),
     }
     ui = {"arrow": arrow_svg(), "panel_even": panel_svg(EVEN_ROWS),
-          "panel_spoilers": panel_svg(SPOILER_ROWS, gap=SPOILER_GAP), "ratebox": rate_box_svg(),
+          "panel_gapped": panel_svg(GAPPED_ROWS, GAPPED_TILE, LIGHT_GAP), "ratebox": rate_box_svg(),
           **{"btn_" + icon: tool_button_svg(icon) for icon in ("glue", "clip", "hammer")},
           **{"lightstyle%d" % n: light_style_svg(n) for n in STYLES},
           **{"bumperbtn%d" % n: choice_svg("bumper", n) for n in STYLES},

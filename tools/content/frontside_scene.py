@@ -208,6 +208,21 @@ def spot(w, h):
     return circle(w / 2, h / 2, w / 2 - 5, "#f78c6b") + circle(w / 2, h / 2, w / 4, "#ef476f", sw=0)
 
 
+def weld_ring(share):
+    """The ring round a spot that fills clockwise from the top as the weld goes on: SHARE of
+    it done (0 .. 1), on a pale track."""
+    def draw(w, h):
+        r = w / 2 - 11
+        length = 2 * 3.14159265 * r
+        arc = ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#ffd166" stroke-width="12" '
+               'stroke-linecap="round" stroke-dasharray="%s %s" transform="rotate(-90 %s %s)"/>'
+               % (r4(w / 2), r4(h / 2), r4(r), r4(share * length), r4(length), r4(w / 2),
+                  r4(h / 2))) if share > 0 else ""
+        return (circle(w / 2, h / 2, r, "none", stroke=OUTLINE, sw=20)
+                + circle(w / 2, h / 2, r, "none", stroke="#eceff1", sw=11) + arc)
+    return draw
+
+
 def hint_arrow(w, h):
     """An arrow pointing down, its tip at the bottom middle."""
     return path("M %d,6 L %d,6 L %d,%d L %d,%d L %d,%d L %d,%d L %d,%d Z"
@@ -363,6 +378,11 @@ ENGINE_PARTS = {  # n: (picture, size, place)
 }
 SPOTS = {1: (1.5, -1.62), 2: (-0.92, 0.3)}   # welded after engine parts 2 and 3
 SPOT_SIZE = 0.46
+# Round each spot, hidden until the tip touches it, a ring fills as the weld goes on, one frame
+# for each twelfth; it stands over the gun, which hides half the spot.
+RING_SIZE = 0.84
+RING_STEPS = 12
+RING_FRAMES = ["%sweld/ring%d" % (ART, k) for k in range(RING_STEPS + 1)]
 
 # The gun, drawn from its tip (its origin) down to the right; the code sets its grip there.
 GUN_SIZE = (1.9, 1.35)
@@ -425,8 +445,11 @@ def popup():
         x, y = local(place, POPUP)
         places.append(obj("enginepart%da" % n, (x, y, 0), scale=(0.85, 0.85, 1),
                           comps=[sprite("parts/" + picture, size, 32, color=HIDDEN)]))
-    spots = [obj("col%d" % n, (*local(at, POPUP), 0), tag="cols", comps=[
-        sprite("spot", (SPOT_SIZE, SPOT_SIZE), 34),
+    # The spot welded second waits dimmed until the gun is handed over for it.
+    ring = [obj("ring", comps=[dict(sprite("weld/ring0", (RING_SIZE, RING_SIZE), 42, color=HIDDEN),
+                                    frames=RING_FRAMES)])]
+    spots = [obj("col%d" % n, (*local(at, POPUP), 0), tag="cols", children=ring, comps=[
+        sprite("spot", (SPOT_SIZE, SPOT_SIZE), 34, color=HALF_SHOWN if n > 1 else None),
         box((SPOT_SIZE, SPOT_SIZE, 3), trigger=True, enabled=False), rigidbody(),
         comp("gun_col", enabled=False)]) for n, at in SPOTS.items()]
     hints = [arrow("arrw_%d" % n, (at[0], at[1] + 0.3), 36, POPUP) for n, at in SPOTS.items()]
@@ -542,6 +565,8 @@ def pictures():
     put("engine-fit", ENGINE_SIZE, engine_fit)
     put("panel", POPUP_SIZE, popup_panel)
     put("spot", (SPOT_SIZE, SPOT_SIZE), spot)
+    for k in range(RING_STEPS + 1):
+        put("weld/ring%d" % k, (RING_SIZE, RING_SIZE), weld_ring(k / RING_STEPS))
     put("gun", GUN_SIZE, lambda w, h: welding_gun(w, h, GUN_TIP_PX))
     put("wrench", WRENCH_SIZE, lambda w, h: wrench(w, h, WRENCH_HEAD_PX))
     put("hook", HOOK_SIZE, lambda w, h: hook(w, h, h - HOOK_EYE * 100))

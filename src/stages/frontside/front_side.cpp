@@ -181,7 +181,10 @@ void FrontSide::dragWelder() {
     grip->size = kGunGripSize;
   }
   steps::pulse(*gun, kGunThrob, 0.7f, Ease::OutSine);
+  // The spot waiting its turn shows dimmed; armed, it shows at full colour, and so fades
+  // through its whole weld.
   SceneObject* spot = named(steps::numbered("col", e));
+  steps::tint(*this, spot, steps::kShown);
   steps::setColliderEnabled(*this, spot, true);
   if (auto* weld = componentOf<gun_col>(*this, spot)) weld->setEnabled(true);
 }

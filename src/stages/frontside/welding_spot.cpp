@@ -1,5 +1,8 @@
 #include "stages/frontside/welding_spot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "core/lookup.h"
 #include "core/sound_manager.h"
@@ -12,6 +15,13 @@
 #include "toolkit/stage_steps.h"
 
 namespace cw {
+
+namespace {
+
+// The full ring of a welded spot fades away as the cheer plays.
+constexpr steps::Row kRingFades{steps::Motion::Colour, steps::kHidden, 0.6f};
+
+}  // namespace
 
 void gun_col::onTriggerStay(BoxCollider& other) {
   // One frame may hold several physics steps: the spot is welded on the first that finds it
@@ -30,9 +40,22 @@ void gun_col::onTriggerStay(BoxCollider& other) {
   if (!sprite) return;
   if (sprite->color.a > 0) {
     sprite->color = {0, 0, 0, sprite->color.a - kSpotFadePerStep};
+    showProgress(1 - sprite->color.a);
     return;
   }
   welded();
+}
+
+void gun_col::showProgress(float done) {
+  SceneObject* ring = object().findChild("ring");
+  auto* picture = ring ? ring->getComponent<SpriteRenderer>() : nullptr;
+  if (!picture || picture->frames.empty()) return;
+  const int last = static_cast<int>(picture->frames.size()) - 1;
+  const int frame = std::clamp(static_cast<int>(std::lround(done * last)), 0, last);
+  picture->color = steps::kShown;
+  if (picture->image != picture->frames[static_cast<std::size_t>(frame)]) {
+    picture->showFrame(frame);
+  }
 }
 
 void gun_col::welded() {
@@ -52,6 +75,8 @@ void gun_col::welded() {
   steps::playParticles(*this, "task");
   steps::cheer(*this);
   steps::stopParticles(*this, "flare");
+  showProgress(1);
+  steps::play(*this, object().findChild("ring"), kRingFades);
   if (FrontSide* stage = findComponent<FrontSide>(*this, "FrontSide")) stage->firstSpotDone();
 }
 
