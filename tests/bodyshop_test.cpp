@@ -129,12 +129,12 @@ class Hand {
   }
   void release() { finger_.release(); }
 
-  /// Drags the hammer by its grip so that it passes through PATH, then lets go.
+  /// Drags the hammer by its grip so that its head passes through PATH, then lets go.
   void dragHammer(const std::vector<Vec3>& path, int framesPerLeg = 8) {
     SceneObject& hammer = must("hammer");
     const Vec3 grip = hammer.getComponent<BoxCollider>()->worldBox().center;
     finger_.press(grip);
-    const Vec3 hold = hammer.position() - grip;
+    const Vec3 hold = hammer.transformPoint(kHammerHead) - grip;
     for (const Vec3& at : path)
       finger_.moveTo(at - hold, framesPerLeg);
     finger_.release();
@@ -210,7 +210,7 @@ class Hand {
     return !Cutting::check(j);
   }
 
-  /// Drops the hammer in the middle of the work area.
+  /// Drops the hammer with its head in the middle of the work area.
   bool hammer() {
     SceneObject& hammer = must("hammer");
     if (!waitUntil([&] {
@@ -220,9 +220,18 @@ class Hand {
       return false;
     }
     const int dropped = GameManager::Instance().hammerCount;
-    dragHammer({{(kHammerArea.minX + kHammerArea.maxX) / 2,
-                 (kHammerArea.minY + kHammerArea.maxY) / 2, 0}});
+    dragHammer({kHammerArea.middle()});
     return GameManager::Instance().hammerCount == dropped + 1;
+  }
+
+  /// Where the dots of weld job J lie, in order: its seam.
+  std::vector<Vec3> seam(int j) {
+    std::vector<Vec3> dots;
+    for (int n = kWeldJobs[j - 1].firstDot; n < kWeldJobs[j - 1].bound; ++n) {
+      const Vec3 at = stage().weldDots(j)->findChild(steps::numbered("dot", n))->position();
+      dots.push_back({at.x, at.y, 0});
+    }
+    return dots;
   }
 
   /// Plays whatever is left of the stage and taps "next".
@@ -252,6 +261,9 @@ class Hand {
 
 class BodyShopTest : public ::testing::Test {
  protected:
+  explicit BodyShopTest(std::filesystem::path content = fixturesDir() / "bodyshop")
+      : game{gameOptions(std::move(content))} {}
+
   void SetUp() override {
     GameManager::Instance().resetForNewCar();
     game.world().setLoadRequestListener([this](int index) {
@@ -302,7 +314,7 @@ class BodyShopTest : public ::testing::Test {
                       [&](const ParticleEvent& e) { return e.started && e.object == effect; }));
   }
 
-  HeadlessGame game{gameOptions(fixturesDir() / "bodyshop")};
+  HeadlessGame game;
   Hand hand{game};
   std::vector<int> requested;
 };
@@ -321,6 +333,18 @@ float turn(float a, float b) {
   return ::testing::AssertionFailure()
          << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
          << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// How far P lies from the line through DOTS, on the screen.
+float fromSeam(Vec3 p, const std::vector<Vec3>& dots) {
+  p.z = 0;
+  float nearest = INFINITY;
+  for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
+    const Vec3 along = dots[i + 1] - dots[i];
+    const float t = std::clamp(dot(p - dots[i], along) / dot(along, along), 0.0f, 1.0f);
+    nearest = std::min(nearest, length(p - (dots[i] + along * t)));
+  }
+  return nearest;
 }
 
 // ---- Lower parts ----------------------------------------------------------------------------
@@ -692,7 +716,90 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"right", {{16.39f, 0.18f, 0}}, {16.37f, 0.18f, 0}},
         DropCase{"left", {{18.78f, 1, 0}, {9.79f, 1, 0}, {9.79f, -0.5f, 0}}, {9.81f, -0.5f, 0}},
         DropCase{"top", {{18.78f, 0.51f, 0}, {13, 0.51f, 0}}, {13, 0.49f, 0}},
-        DropCase{"bottom", {{18.78f, -2.08f, 0}, {13, -2.08f, 0}}, {13, -2.06f, 0}}));
+        DropCase{"bottom", {{18.78f, -2.81f, 0}, {13, -2.81f, 0}}, {13, -2.79f, 0}}));
+
+// The game's own scene 2, where the hammer is drawn about its grip and the seams lie where its
+// head strikes.
+class GameFramesTest : public BodyShopTest {
+ protected:
+  GameFramesTest() : BodyShopTest(contentDir()) {}
+  void SetUp() override {
+    BodyShopTest::SetUp();
+    startAtTheFrames();
+  }
+  /// Job J's item placed and welded, the jobs before it done.
+  bool readyToHammer(int j) {
+    for (int n = 1; n <= j; ++n) {
+      if (!hand.placeItem(n) || !hand.weld() || (n < j && !hand.hammer())) return false;
+    }
+    return hand.waitUntil([&] {
+      const auto* handle = object("hammer").getComponent<hammer_drag>();
+      return handle && handle->started();
+    });
+  }
+};
+
+TEST_F(GameFramesTest, EachKnockStrikesTheJobsSeamWithTheHeadsFace) {
+  SceneObject& hammer = object("hammer");
+  for (int j = 1; j <= kWeldJobCount; ++j) {
+    ASSERT_TRUE(hand.placeItem(j)) << "item " << j;
+    ASSERT_TRUE(hand.weld()) << "job " << j;
+    ASSERT_TRUE(hand.hammer()) << "job " << j;
+    // The frame of the swing that comes down furthest: the strike.
+    float swing = 0;
+    Vec3 face{};
+    for (int f = 0; f < 24; ++f) {
+      game.frame();
+      if (hammer.localEulerAngles().z > swing) {
+        swing = hammer.localEulerAngles().z;
+        face = hammer.transformPoint(kHammerHead);
+      }
+    }
+    EXPECT_GT(swing, 27) << "job " << j << ": the hammer swings down level";
+    EXPECT_LT(fromSeam(face, hand.seam(j)), 0.2f)
+        << "job " << j << ": the face strikes at (" << face.x << ", " << face.y << ")";
+  }
+}
+
+struct AimCase {
+  const char* name;
+  int job;
+  std::vector<Vec3> way;  // the head's, from the seam's middle, after coming down beside the work
+  bool knocks;
+};
+
+void PrintTo(const AimCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HammerAimTest : public GameFramesTest, public ::testing::WithParamInterface<AimCase> {};
+
+TEST_P(HammerAimTest, TheHeadOnTheSeamKnocksAndAHandsWidthAwayDoesNot) {
+  const AimCase& c = GetParam();
+  ASSERT_TRUE(readyToHammer(c.job));
+  const std::vector<Vec3> dots = hand.seam(c.job);
+  const Vec3 middle = (dots.front() + dots.back()) * 0.5f;
+  // Down past the work area's right-hand side first, so that the way in starts from below.
+  std::vector<Vec3> path{{kHammerArea.maxX + 1, middle.y - 1.5f, 0}};
+  for (const Vec3& step : c.way)
+    path.push_back(middle + step);
+  hand.dragHammer(path);
+  EXPECT_EQ(GameManager::Instance().hammerCount, c.knocks ? c.job : c.job - 1);
+  EXPECT_EQ(object("hammer").getComponent<ham_rotate>()->enabled(), c.knocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seams, HammerAimTest,
+    ::testing::Values(
+        AimCase{"OnTheSeam", 1, {{0, -1.5f, 0}, {0, 0, 0}}, true},
+        AimCase{"OnTheLowestSeam", 2, {{0, -1.5f, 0}, {0, 0, 0}}, true},
+        AimCase{"AHandBelowIt", 1, {{0, -1.5f, 0}}, false},
+        // The seam is 1.35 long: this is 1.5 past its right-hand end.
+        AimCase{"AHandRightOfIt", 1, {{2.2f, 0, 0}}, false},
+        // 1.5 past the left-hand end of the 1.65 long seam, with the handle's end
+        // still over the frame.
+        AimCase{"AHandLeftOfTheLowestSeam", 2, {{-2.33f, -1.5f, 0}, {-2.33f, 0, 0}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FramesTest, AnArrowStillHeldWhenTheItemIsInPlaceLeavesTheArmAtHomeAndPlacesItOnce) {
   SceneObject& item = object("caritem1");

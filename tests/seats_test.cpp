@@ -32,6 +32,8 @@ constexpr Color kHalf{1, 1, 1, 0.5f};
 constexpr Color kHidden{1, 1, 1, 0};
 constexpr Vec3 kWorkSpot{1.83f, -2.9f, 1};
 constexpr Vec3 kHammerSpot{2.96f, -3.16f, 1};
+// The hammer's origin is the middle of its head's face; the head's middle stands this far above.
+constexpr float kHeadAboveFace = 0.46f;
 constexpr Vec3 kMachineSpot{3.29f, -1.29f, 1};
 // What the stage writes, each once, in this order.
 const std::vector<std::string> kStageLines{"no part", "no screw", "screw fixing done", "scene end"};
@@ -502,28 +504,38 @@ TEST_P(SeatsHammerTest, TheHammerIsSetDownOnlyInsideTheWindowOfTheRodBeingWorked
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SeatsHammerTest,
-    ::testing::Values(HammerCase{"Rod1InItsWindow", 1, {{1, 0, 0}}, true, {0.66f, -0.33f, 0}},
-                      // Round the window's lower left corner, not through it.
-                      HammerCase{
-                          "Rod1JustLeftOfItsWindow", 1, {{0, -1.5f, 0}, {0.42f, 0, 0}}, false, {}},
-                      HammerCase{"Rod2AtRod1sSpot", 2, {{1, 0, 0}}, false, {}},
-                      HammerCase{"Rod2InItsWindow", 2, {{-1, 0, 0}}, true, {-2.5f, -0.2f, 0}},
-                      HammerCase{"Rod4InItsWindow", 4, {{-1, -1, 0}}, true, {-2.57f, -2.04f, 0}}),
+    ::testing::Values(
+        HammerCase{"Rod1InItsWindow", 1, {{1, 0, 0}}, true, {0.66f, -0.33f, 0}},
+        // Round the window's lower left corner, not through it.
+        HammerCase{"Rod1JustLeftOfItsWindow", 1, {{-1, -1.5f, 0}, {-0.56f, 0, 0}}, false, {}},
+        HammerCase{"Rod2AtRod1sSpot", 2, {{1, 0, 0}}, false, {}},
+        HammerCase{"Rod2InItsWindow", 2, {{-2, 0, 0}}, true, {-2.5f, -0.2f, 0}},
+        HammerCase{"Rod4InItsWindow", 4, {{-2.2f, -2.3f, 0}}, true, {-2.57f, -2.04f, 0}},
+        // The head's middle on the rod: the face is below it.
+        HammerCase{
+            "HeadOnRod1", 1, {{0.66f, -0.33f - kHeadAboveFace, 0}}, true, {0.66f, -0.33f, 0}},
+        // The rod is 1.8 long; these are 1.5 past its right-hand end, and below it.
+        HammerCase{"HeadAHandRightOfRod1", 1, {{3.06f, -0.33f - kHeadAboveFace, 0}}, false, {}},
+        HammerCase{"HeadAHandBelowRod1", 1, {{0.66f, -1.83f - kHeadAboveFace, 0}}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pointer cannot land the hammer on a bound to the last bit; the windows themselves can.
 TEST(SeatsHammerWindows, EachIsOpenAndBelongsToOneRod) {
-  const struct {
-    int rod;
-    Vec3 at;
-    bool holds;
-  } cases[] = {{1, {1, 0, 0}, true},        {1, {0.44f, 0, 0}, false}, {1, {2.75f, 0, 0}, false},
-               {1, {1, -0.52f, 0}, false},  {2, {1, 0, 0}, false},     {2, {-1, 1.49f, 0}, false},
-               {3, {3, -1, 0}, false},      {3, {1, -1, 0}, true},     {4, {-1, -0.5f, 0}, false},
-               {4, {-2.87f, -1, 0}, false}, {4, {-1, -1, 0}, true}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(hammerWindowOf(c.rod)->window.holds(c.at), c.holds)
-        << "rod " << c.rod << " at (" << c.at.x << ", " << c.at.y << ")";
+  for (int rod = 1; rod <= kRodCount; ++rod) {
+    const DropSpot& spot = *hammerWindowOf(rod);
+    const DropWindow& w = spot.window;
+    const Vec3 m = w.middle();
+    EXPECT_TRUE(w.holds(spot.fixedAt)) << "rod " << rod << ": the face set down on it";
+    for (const Vec3 edge :
+         {Vec3{w.minX, m.y, 0}, Vec3{w.maxX, m.y, 0}, Vec3{m.x, w.minY, 0}, Vec3{m.x, w.maxY, 0}}) {
+      EXPECT_FALSE(w.holds(edge)) << "rod " << rod << " at (" << edge.x << ", " << edge.y << ")";
+    }
+    for (int other = 1; other <= kRodCount; ++other) {
+      if (other != rod) {
+        EXPECT_FALSE(hammerWindowOf(other)->window.holds(spot.fixedAt))
+            << "rod " << rod << "'s spot in rod " << other << "'s window";
+      }
+    }
   }
   EXPECT_EQ(hammerWindowOf(0), nullptr) << "no rod yet: the hammer is fixed nowhere";
   EXPECT_EQ(hammerWindowOf(5), nullptr);

@@ -3,8 +3,8 @@
 // part, its outline, the raised car item or its drop zone (the arm's moves are linear and take
 // their full time whatever the distance, so the time follows from where the magnet is and where
 // the move ends); a drag that takes the gun's or the welding tool's tip over the lit dots in
-// order, resting on each; a drag of the hammer into the work area; a tap on "next". Nothing but
-// the pointer touches the game.
+// order, resting on each; a drag that takes the hammer's head into the work area; a tap on
+// "next". Nothing but the pointer touches the game.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -166,9 +166,8 @@ void planBodyShop(Autoplay& player) {
   }
   if (const SceneObject* hammer = world.find("hammer"); handed<hammer_drag>(hammer)) {
     const Vec3 grip = Autoplay::aimAt(*hammer);
-    const Vec3 middle{(kHammerArea.minX + kHammerArea.maxX) / 2,
-                      (kHammerArea.minY + kHammerArea.maxY) / 2, 0};
-    return player.drag({grip, middle - (hammer->position() - grip)});
+    const Vec3 head = hammer->transformPoint(kHammerHead);
+    return player.drag({grip, grip + (kHammerArea.middle() - head)});
   }
   if (const SceneObject* magnet = world.find("magnetCol");
       magnet && steerLowerPart(player, *magnet)) {

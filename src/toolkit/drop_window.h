@@ -1,7 +1,8 @@
 // DropWindow, the rectangle a stage handle checks a held tool against: the bodyshop hammer's work
 // area, the interior's glue line and wrench seat, the doors' glue line, the back side's glue
-// spots and bumper, the seats' rods. The tool takes hold only while its world position lies
-// strictly inside, so a tool exactly on an edge stays in the hand. The planners and the tests aim
+// spots and bumper, the seats' rods. The tool takes hold only while its world position (the
+// body shop hammer's: its head's) lies strictly inside, so a tool exactly on an edge stays in the
+// hand. The planners and the tests aim
 // at middle().
 #pragma once
 

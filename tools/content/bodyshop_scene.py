@@ -425,7 +425,9 @@ def area_frames():
         item_sets.append(obj("itemset%d" % c, SET_POS, active=False, children=children))
 
     # The hammer, drawn raised 30 degrees about its grip end (its origin): knocking turns it
-    # down to level, where the head's face is 1.3 left of and 0.32 below the origin.
+    # down to level, where the head's face is 1.3 left of and 0.32 below the origin, on the seam
+    # at each of the code's drop places. Carried raised, the face's middle is 1.29 left of and
+    # 0.37 above the origin: the point that hammer_drag takes into the work area (kHammerHead).
     hammer_size, hammer_pivot = (1.74, 1.35), (1.56 / 1.74, 0.17 / 1.35)
     return [
         robot_arm("rodhook2", 8.04, "arm/rod_short", (0.24, 3.0), (0.5, 0.05 / 3.0), "magCol",

@@ -16,8 +16,8 @@ namespace cw {
 
 namespace {
 
-// The hammer knocks here on each job's drop, its head on the item's seam; a drop beyond the
-// jobs knocks where it was let go.
+// The hammer's origin on each job's drop: swung down level, its head's face strikes the item's
+// seam. A drop beyond the jobs knocks where it was let go.
 constexpr Vec3 kHammerPlaces[] = {
     {16, -1.62f, 0}, {12.66f, -1.92f, 0}, {15.23f, -1.72f, 0}, {16.2f, -1.62f, 0}};
 
@@ -94,7 +94,7 @@ void hammer_drag::onPress() {
 
 void hammer_drag::onDrag() {
   grip.follow(*this, -1);
-  if (kHammerArea.holds(object().position())) drop();
+  if (kHammerArea.holds(object().transformPoint(kHammerHead))) drop();
   grip.ActionMoveEvent.raise();
 }
 

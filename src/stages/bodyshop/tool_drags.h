@@ -15,8 +15,13 @@
 
 namespace cw {
 
-/// Where a dropped hammer starts knocking: its world position strictly inside these bounds.
-inline constexpr DropWindow kHammerArea{9.8f, 16.38f, -2.07f, 0.5f};
+/// The point of the hammer that strikes, local to it: the middle of its head's face, as it is
+/// carried raised, from its origin, the grip end of the handle about which it knocks. The scene
+/// draws the picture so.
+inline constexpr Vec3 kHammerHead{-1.29f, 0.37f, 0};
+/// The work area: the hammer drops once its head is strictly inside, over a seam or the item
+/// above it. It reaches below the lowest seam (item 2's, at -2.14) by a head's height.
+inline constexpr DropWindow kHammerArea{9.8f, 16.38f, -2.8f, 0.5f};
 
 class gun_drag : public Component {
  public:
@@ -60,8 +65,8 @@ class hammer_drag : public Component {
 
   void start() override;
   void onPress() override;
-  /// Follows the finger at depth -1; inside the work area the hammer is dropped there, the
-  /// handle goes and the hammer knocks.
+  /// Follows the finger at depth -1; with its head inside the work area the hammer is dropped,
+  /// the handle goes and the hammer knocks on the job's seam.
   void onDrag() override;
   void onRelease() override;
 

@@ -23,13 +23,22 @@ class SceneObject;
 /// How near a part must come to its place, in x and in y, to be placed.
 inline constexpr float kSeatsPlaceReach = 1;
 
+/// The hammer's window for the rod whose middle is at ROD. The hammer's origin is the middle of
+/// its head's face, with the head standing 0.93 tall above it, so the head covers the rod while
+/// the origin is within the rod's length and half a head's width either side, and from a head's
+/// height below the rod's middle to a little above its top edge. Taken there, the hammer is set
+/// down with its face on the rod's middle.
+constexpr DropSpot hammerWindowOn(Vec3 rod) {
+  return {{rod.x - 1.2f, rod.x + 1.2f, rod.y - 1.0f, rod.y + 0.4f}, rod};
+}
+
 /// Where the hammer is taken for rod n (GameManager::hammerCount n, 1 .. 4): its origin strictly
 /// inside the window; it is then set down at `fixedAt` (a local position) on the rod.
 inline constexpr DropSpot kHammerWindows[] = {
-    {{0.44f, 2.75f, -0.52f, 0.28f}, {0.66f, -0.33f, 0}},
-    {{-2.92f, -0.29f, -0.69f, 1.49f}, {-2.5f, -0.2f, 0}},
-    {{0.21f, 3, -2.5f, -0.48f}, {0.66f, -2.04f, 0}},
-    {{-2.87f, -0.42f, -2.33f, -0.5f}, {-2.57f, -2.04f, 0}},
+    hammerWindowOn({0.66f, -0.33f, 0}),
+    hammerWindowOn({-2.5f, -0.2f, 0}),
+    hammerWindowOn({0.66f, -2.04f, 0}),
+    hammerWindowOn({-2.57f, -2.04f, 0}),
 };
 /// The window of rod HAMMER_COUNT, or nullptr when no rod is being worked on.
 const DropSpot* hammerWindowOf(int hammerCount);
