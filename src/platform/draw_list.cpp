@@ -14,8 +14,6 @@ namespace cw {
 
 namespace {
 
-enum Part { kSpritePart, kParticlePart, kTextPart };
-
 // The ads' colours, as the desktop paints them.
 constexpr Color kAdBanner{7 / 255.0f, 59 / 255.0f, 76 / 255.0f, 235 / 255.0f};
 constexpr Color kAdBackground{7 / 255.0f, 59 / 255.0f, 76 / 255.0f, 1};
@@ -28,16 +26,13 @@ std::uint32_t packed(Color c) {
   return channel(c.r) | channel(c.g) << 8 | channel(c.b) << 16 | channel(c.a) << 24;
 }
 
+}  // namespace
+
+namespace drawing {
+
 bool shown(const Component& c) {
   return c.enabled() && !c.removalRequested();
 }
-
-// One stretch of a quad's side and the part of the texture it shows. A texture offset makes
-// the texture wrap around, so an offset quad is cut into two stretches per axis: the texture
-// from the offset to its end, then from its start to the offset.
-struct Span {
-  float from, to, textureFrom, textureTo;
-};
 
 int wrappedSpans(float offset, Span spans[2]) {
   const float f = offset - std::floor(offset);
@@ -50,7 +45,12 @@ int wrappedSpans(float offset, Span spans[2]) {
   return 2;
 }
 
-}  // namespace
+}  // namespace drawing
+
+using drawing::shown;
+using drawing::Span;
+using drawing::wrappedSpans;
+using enum drawing::Part;
 
 DrawList::Point DrawList::Projection::operator()(Vec3 p) const {
   return {origin.x + x.x * p.x + y.x * p.y + z.x * p.z,
@@ -58,30 +58,7 @@ DrawList::Point DrawList::Projection::operator()(Vec3 p) const {
 }
 
 void DrawList::particleStopped(const ParticleSystem& system) {
-  const ObjectId id = system.object().id();
-  auto it =
-      std::find_if(stops_.begin(), stops_.end(), [&](const Stop& s) { return s.object == id; });
-  const Stop stop{id, system.playCount(), system.elapsed()};
-  if (it == stops_.end()) {
-    stops_.push_back(stop);
-  } else {
-    *it = stop;
-  }
-}
-
-float DrawList::stoppedAt(const ParticleSystem& system) const {
-  for (const Stop& s : stops_) {
-    if (s.object == system.object().id() && s.playCount == system.playCount()) return s.elapsed;
-  }
-  return -1;
-}
-
-void DrawList::forgetStaleStops(World& world) {
-  std::erase_if(stops_, [&](const Stop& s) {
-    const SceneObject* object = world.get(s.object);
-    const ParticleSystem* system = object ? object->getComponent<ParticleSystem>() : nullptr;
-    return !system || system->playCount() != s.playCount;
-  });
+  stops_.stopped(system);
 }
 
 void DrawList::build(World& world, Vec2 output, DrawTextures& textures) {
@@ -148,7 +125,7 @@ void DrawList::build(World& world, Vec2 output, DrawTextures& textures) {
     vertices_.insert(vertices_.end(), first, first + item.quadCount * 4);
   }
   if (const AdSdk* ads = world.adSdk()) addAds(ads->overlay(), screen, sx, sy, textures);
-  forgetStaleStops(world);
+  stops_.forgetStale(world);
 }
 
 void DrawList::addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
@@ -247,7 +224,7 @@ void DrawList::addParticles(const ParticleSystem& system, const SceneObject& obj
       (static_cast<std::uint64_t>(id.index) << 32 | id.generation) ^
       (static_cast<std::uint64_t>(system.playCount()) * 0x9e3779b97f4a7c15ull);
   particles_.clear();
-  liveParticles(system, pose, system.elapsed(), stoppedAt(system), seed, particles_);
+  liveParticles(system, pose, system.elapsed(), stops_.stoppedAt(system), seed, particles_);
   if (particles_.empty()) return;
   const float largest =
       std::max(std::fabs(system.startSize), std::fabs(system.endSize)) * projection_.pixelsPerUnit;

@@ -28,6 +28,26 @@ class SpriteRenderer;
 class World;
 struct AdOverlay;
 
+/// What the browser's draw list and the window's renderer share, so both draw one picture.
+namespace drawing {
+
+/// The items of one object, in the order they are drawn.
+enum Part { kSpritePart, kParticlePart, kTextPart };
+
+/// Whether a sprite, label or effect component is drawn at all.
+bool shown(const Component& c);
+
+/// One stretch of a quad's side and the part of the texture it shows. A texture offset makes the
+/// texture wrap around, so an offset quad is cut into two stretches per axis: the texture from
+/// the offset to its end, then from its start to the offset.
+struct Span {
+  float from, to, textureFrom, textureTo;
+};
+/// The stretches of one axis for a texture OFFSET (1 or 2 of them, into SPANS).
+int wrappedSpans(float offset, Span spans[2]);
+
+}  // namespace drawing
+
 /// Part of a texture: the backend's handle (negative: nothing to draw) and the part's top left
 /// and bottom right corners in texture coordinates.
 struct TextureRegion {
@@ -109,12 +129,6 @@ class DrawList {
     float pixelsPerUnit;
     Point operator()(Vec3 p) const;
   };
-  struct Stop {
-    ObjectId object;
-    std::uint32_t playCount;
-    float elapsed;
-  };
-
   void addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
                  int sequence, DrawTextures& textures);
   void addParticles(const ParticleSystem& system, const SceneObject& object, int sequence,
@@ -130,8 +144,6 @@ class DrawList {
   void addAds(const AdOverlay& ads, Vec2 screen, float sx, float sy, DrawTextures& textures);
   /// Whether the quad lies wholly outside the view (or, for BLEED, the whole output).
   bool offScreen(const Point* corners, bool bleed = false) const;
-  float stoppedAt(const ParticleSystem& system) const;
-  void forgetStaleStops(World& world);
 
   Projection projection_{};
   bool hasView_ = false;
@@ -143,7 +155,7 @@ class DrawList {
   std::vector<DrawVertex> vertices_;      // the quads in drawing order
   std::vector<DrawBatch> batches_;
   std::vector<Particle> particles_;
-  std::vector<Stop> stops_;
+  ParticleStops stops_;
 };
 
 }  // namespace cw

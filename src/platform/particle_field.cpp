@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/particles.h"
+#include "platform/world.h"
 
 namespace cw {
 
@@ -91,6 +92,41 @@ void liveParticles(const ParticleSystem& system, const WorldPose& emitter, float
            cycleKey | static_cast<std::uint32_t>(system.burst + k));
     }
   }
+}
+
+void ParticleStops::stopped(const ParticleSystem& system) {
+  const ObjectId id = system.object().id();
+  auto it =
+      std::find_if(stops_.begin(), stops_.end(), [&](const Stop& s) { return s.object == id; });
+  const Stop stop{id, system.playCount(), system.elapsed()};
+  if (it == stops_.end()) {
+    stops_.push_back(stop);
+  } else {
+    *it = stop;
+  }
+}
+
+float ParticleStops::stoppedAt(const ParticleSystem& system) const {
+  for (const Stop& s : stops_) {
+    if (s.object == system.object().id() && s.playCount == system.playCount()) return s.elapsed;
+  }
+  return -1;
+}
+
+void ParticleStops::forgetStale(World& world) {
+  std::erase_if(stops_, [&](const Stop& s) {
+    const SceneObject* object = world.get(s.object);
+    const ParticleSystem* system = object ? object->getComponent<ParticleSystem>() : nullptr;
+    return !system || system->playCount() != s.playCount;
+  });
+}
+
+float particleDotAlpha(int x, int y, int size) {
+  const float radius = static_cast<float>(size) * 0.5f;
+  const float d =
+      std::hypot(static_cast<float>(x) + 0.5f - radius, static_cast<float>(y) + 0.5f - radius) /
+      radius;
+  return std::sqrt(std::clamp(1 - d, 0.0f, 1.0f));
 }
 
 }  // namespace cw

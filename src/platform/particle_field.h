@@ -16,6 +16,7 @@
 namespace cw {
 
 class ParticleSystem;
+class World;
 
 struct Particle {
   Vec3 position;
@@ -31,5 +32,28 @@ constexpr int kMaxParticlesPerEffect = 2000;
 /// tells emitters and plays apart.
 void liveParticles(const ParticleSystem& system, const WorldPose& emitter, float elapsed,
                    float stoppedAt, std::uint64_t seed, std::vector<Particle>& out);
+
+/// When each stopped effect stopped, as a renderer is told: its live particles fly on until they
+/// die, and none is born after the stop.
+class ParticleStops {
+ public:
+  void stopped(const ParticleSystem& system);
+  /// Seconds into its current play at which SYSTEM stopped; negative while it plays on.
+  float stoppedAt(const ParticleSystem& system) const;
+  /// Forgets the stops of effects that are gone or have been played again.
+  void forgetStale(World& world);
+
+ private:
+  struct Stop {
+    ObjectId object;
+    std::uint32_t playCount;
+    float elapsed;
+  };
+  std::vector<Stop> stops_;
+};
+
+/// The opacity (0..1) of the picture of a particle whose effect names none, a white spot that
+/// fades to its rim, at pixel X, Y of a square SIZE pixels across.
+float particleDotAlpha(int x, int y, int size);
 
 }  // namespace cw

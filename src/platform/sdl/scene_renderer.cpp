@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kDotSize = 64;
 constexpr const char* kFontFile = "DejaVuSans.ttf";
-
-enum Part { kSpritePart, kParticlePart, kTextPart };
 
 Uint8 channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -41,34 +40,13 @@ SDL_FPoint operator*(SDL_FPoint a, float s) {
   return {a.x * s, a.y * s};
 }
 
-// One stretch of a quad's side and the part of the texture it shows. A texture offset makes
-// the texture wrap around, which SDL cannot do, so an offset quad is cut into two stretches
-// per axis: the texture from the offset to its end, then from its start to the offset.
-struct Span {
-  float from, to, textureFrom, textureTo;
-};
-
-int wrappedSpans(float offset, Span spans[2]) {
-  const float f = offset - std::floor(offset);
-  if (f <= 0 || f >= 1) {
-    spans[0] = {0, 1, 0, 1};
-    return 1;
-  }
-  spans[0] = {0, 1 - f, f, 1};
-  spans[1] = {1 - f, 1, 0, f};
-  return 2;
-}
-
 // A white spot that fades to its rim: the particle picture when an effect names none.
 Texture makeDot(SDL_Renderer* renderer) {
   std::vector<Uint32> pixels(kDotSize * kDotSize);
-  const float radius = kDotSize * 0.5f;
   for (int y = 0; y < kDotSize; ++y) {
     for (int x = 0; x < kDotSize; ++x) {
-      const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius) / radius;
-      const float a = std::clamp(1 - d, 0.0f, 1.0f);
       pixels[static_cast<std::size_t>(y * kDotSize + x)] =
-          (static_cast<Uint32>(channel(std::sqrt(a))) << 24) | 0x00ffffffu;
+          (static_cast<Uint32>(channel(particleDotAlpha(x, y, kDotSize))) << 24) | 0x00ffffffu;
     }
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -80,11 +58,13 @@ Texture makeDot(SDL_Renderer* renderer) {
   return {texture, kDotSize, kDotSize};
 }
 
-bool shown(const Component& c) {
-  return c.enabled() && !c.removalRequested();
-}
-
 }  // namespace
+
+// SDL cannot wrap a texture round, so a scrolled texture is drawn as the stretches of each axis.
+using drawing::shown;
+using drawing::Span;
+using drawing::wrappedSpans;
+using enum drawing::Part;
 
 SDL_FPoint SceneRenderer::Projection::operator()(Vec3 p) const {
   return {origin.x + x.x * p.x + y.x * p.y + z.x * p.z,
@@ -111,30 +91,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::particleStopped(const ParticleSystem& system) {
-  const ObjectId id = system.object().id();
-  auto it =
-      std::find_if(stops_.begin(), stops_.end(), [&](const Stop& s) { return s.object == id; });
-  const Stop stop{id, system.playCount(), system.elapsed()};
-  if (it == stops_.end()) {
-    stops_.push_back(stop);
-  } else {
-    *it = stop;
-  }
-}
-
-float SceneRenderer::stoppedAt(const ParticleSystem& system) const {
-  for (const Stop& s : stops_) {
-    if (s.object == system.object().id() && s.playCount == system.playCount()) return s.elapsed;
-  }
-  return -1;
-}
-
-void SceneRenderer::forgetStaleStops(World& world) {
-  std::erase_if(stops_, [&](const Stop& s) {
-    const SceneObject* object = world.get(s.object);
-    const ParticleSystem* system = object ? object->getComponent<ParticleSystem>() : nullptr;
-    return !system || system->playCount() != s.playCount;
-  });
+  stops_.stopped(system);
 }
 
 bool SceneRenderer::draw(World& world, bool skipUnchanged) {
@@ -229,7 +186,7 @@ bool SceneRenderer::draw(World& world, bool skipUnchanged) {
     readoutBox_ = {};
   }
   texts_.endFrame();
-  forgetStaleStops(world);
+  stops_.forgetStale(world);
   return drawn;
 }
 
@@ -508,7 +465,7 @@ void SceneRenderer::addParticles(const ParticleSystem& system, const SceneObject
       (static_cast<std::uint64_t>(id.index) << 32 | id.generation) ^
       (static_cast<std::uint64_t>(system.playCount()) * 0x9e3779b97f4a7c15ull);
   particles_.clear();
-  liveParticles(system, pose, system.elapsed(), stoppedAt(system), seed, particles_);
+  liveParticles(system, pose, system.elapsed(), stops_.stoppedAt(system), seed, particles_);
   if (particles_.empty()) return;
   const float ppu = projection_.pixelsPerUnit;
   const float largest = std::max(std::fabs(system.startSize), std::fabs(system.endSize)) * ppu;

@@ -92,11 +92,6 @@ class SceneRenderer {
     float pixelsPerUnit;
     SDL_FPoint operator()(Vec3 p) const;
   };
-  struct Stop {
-    ObjectId object;
-    std::uint32_t playCount;
-    float elapsed;
-  };
 
   void addSprite(World& world, const SpriteRenderer& sprite, const SceneObject& object,
                  int sequence);
@@ -108,8 +103,6 @@ class SceneRenderer {
                     int sortingOrder, int sequence, int part, bool bleed);
   /// Whether the corners lie wholly outside the view, or with BLEED outside the output.
   bool offScreen(const SDL_FPoint* corners, int count, bool bleed) const;
-  float stoppedAt(const ParticleSystem& system) const;
-  void forgetStaleStops(World& world);
   /// Adds QUAD cut into tiles, for the software renderer.
   void addTiled(const Quad& quad);
   /// Draws what the test ad network shows over the game: the banner, a full-screen ad.
@@ -161,7 +154,7 @@ class SceneRenderer {
   std::vector<Particle> particles_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  std::vector<Stop> stops_;
+  ParticleStops stops_;
   bool software_ = false;
   bool drawFailureLogged_ = false;
   // The frame's clear: the output size, the view and its background.

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/log.h"
+#include "platform/particle_field.h"
 #include "platform/resources.h"
 #include "platform/world.h"
 
@@ -198,12 +199,10 @@ bool WebGLRenderer::makeGpuObjects() {
 
   // A white spot that fades to its rim, premultiplied, and one white pixel.
   std::vector<std::uint8_t> spot(kDotSize * kDotSize * 4);
-  const float radius = kDotSize * 0.5f;
   for (int y = 0; y < kDotSize; ++y) {
     for (int x = 0; x < kDotSize; ++x) {
-      const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius) / radius;
       const auto a =
-          static_cast<std::uint8_t>(std::lround(std::sqrt(std::clamp(1 - d, 0.0f, 1.0f)) * 255.0f));
+          static_cast<std::uint8_t>(std::lround(particleDotAlpha(x, y, kDotSize) * 255.0f));
       std::fill_n(&spot[static_cast<std::size_t>((y * kDotSize + x) * 4)], 4, a);
     }
   }
