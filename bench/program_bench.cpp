@@ -5,10 +5,7 @@
 // DISPLAY, and is skipped with a message when neither is to be had.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "virtual_display.h"
 
 extern char** environ;
 
@@ -118,47 +117,6 @@ void BM_HeadlessMenuRun(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessMenuRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// An Xvfb server on a display number it picks itself, for the life of the object.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    if (c == '\n' && !number.empty()) name_ = ":" + number;
-    close(fds[0]);
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-};
-
 unsigned framesOf(const Run& run) {
   unsigned frames = 0;
   std::sscanf(run.out.c_str(), "stats: %u frames", &frames);
@@ -168,12 +126,12 @@ unsigned framesOf(const Run& run) {
 // Two runs of the body shop of different lengths: the difference is the frames alone, without
 // the start-up and the scene load.
 void BM_BodyShopWindowFrame(benchmark::State& state) {
-  std::unique_ptr<VirtualDisplay> display;
+  std::unique_ptr<cw::VirtualDisplay> display;
   std::string name;
   if (const char* given = std::getenv("DISPLAY"); given && *given) {
     name = given;
   } else {
-    display = std::make_unique<VirtualDisplay>();
+    display = std::make_unique<cw::VirtualDisplay>();
     name = display->name();
   }
   if (name.empty()) {
