@@ -54,11 +54,6 @@ class Hand : public StageHand {
 
   BackSide& stage() { return *must("BackSide").getComponent<BackSide>(); }
 
-  bool lit(std::string_view name) {
-    const SceneObject* o = game_.find(name);
-    const auto* button = o ? o->getComponent<VorlButton>() : nullptr;
-    return button && button->enabled();
-  }
   /// Whether PART has been handed over: its handle has started and not been removed.
   bool handed(std::string_view name) {
     const SceneObject* o = game_.find(name);
@@ -70,7 +65,7 @@ class Hand : public StageHand {
   bool tapWhenLit(std::string_view name) {
     std::optional<Vec3> last;
     if (!waitUntil([&] {
-          if (!lit(name)) return false;
+          if (!buttonOn(name)) return false;
           const Vec3 now = must(name).position();
           const bool still = last && distance(*last, now) < 1e-5f;
           last = now;
@@ -113,7 +108,7 @@ class Hand : public StageHand {
     for (int g = GameManager::Instance().glueCount + 1; g <= kGlueSpots; ++g) {
       if (!glueSpot()) return false;
     }
-    return waitUntil([&] { return lit("btn2"); });
+    return waitUntil([&] { return buttonOn("btn2"); });
   }
   bool clip() {
     const std::string clip = steps::numbered("clip", stage().clipCount + 1);
@@ -125,7 +120,7 @@ class Hand : public StageHand {
     while (stage().clipCountCheck < kBackSideClips) {
       if (!clip()) return false;
     }
-    return waitUntil([&] { return lit("btnbum1"); });
+    return waitUntil([&] { return buttonOn("btnbum1"); });
   }
   bool bumper(int n) {
     if (!tapWhenLit(steps::numbered("btnbum", n)) || !waitUntil([&] { return handed("bumper"); }))
@@ -145,7 +140,7 @@ class Hand : public StageHand {
       if (!waitUntil([&] { return handed(light); })) return false;
       bring(light, must(std::string(light) + "a").position());
     }
-    return waitUntil([&] { return lit("spoiler_1"); });
+    return waitUntil([&] { return buttonOn("spoiler_1"); });
   }
   /// Plays up to the spoiler panel with bumper BUMPER.
   bool toTheSpoilers(int bumper = 1) {
@@ -203,7 +198,7 @@ TEST_F(BackSideTest, TheSceneStartsWithEveryButtonOffEveryHintHiddenAndNoPlaceMe
   }
   for (const std::string& b : buttons) {
     ASSERT_NE(object(b).getComponent<VorlButton>(), nullptr) << b;
-    EXPECT_FALSE(hand.lit(b)) << b;
+    EXPECT_FALSE(hand.buttonOn(b)) << b;
   }
   std::vector<std::string> hidden{"bumper_a", "light1a", "light2a", "arrw_1", "spoiler"};
   for (int i = 1; i <= 5; ++i) {
@@ -269,7 +264,7 @@ TEST_P(BackSideRatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCo
   game.backend().setOffline(c.offline);
   start();
   ASSERT_TRUE(hand.toTheSpoilers());
-  EXPECT_FALSE(hand.lit("next"));
+  EXPECT_FALSE(hand.buttonOn("next"));
 
   const std::size_t before = game.log().captured().size();
   hand.tap(Autoplay::aimAt(object("spoiler_3")));
@@ -283,14 +278,14 @@ TEST_P(BackSideRatingTest, TheSpoilerTapCountsTheCompletionAndShowsTheBoxOnOddCo
   EXPECT_EQ(lines(LogLevel::Info, before), c.logged);
   SceneObject* box = game.find("rateUs");
   EXPECT_EQ(box != nullptr, c.box);
-  EXPECT_EQ(hand.lit("next"), !c.box) << "with no box \"next\" is on at once";
+  EXPECT_EQ(hand.buttonOn("next"), !c.box) << "with no box \"next\" is on at once";
 
   if (c.box) {
     game.seconds(1);
-    EXPECT_FALSE(hand.lit("next")) << "the box waits for an answer";
+    EXPECT_FALSE(hand.buttonOn("next")) << "the box waits for an answer";
     hand.tap(Autoplay::aimAt(object("no")));
     EXPECT_EQ(game.find("rateUs"), nullptr);
-    EXPECT_TRUE(hand.lit("next"));
+    EXPECT_TRUE(hand.buttonOn("next"));
   }
   ASSERT_TRUE(hand.tapWhenLit("next"));
   EXPECT_EQ(requested, (std::vector<int>{SceneIndex::FrontSide}));
@@ -330,7 +325,7 @@ TEST_F(BackSideTest, ABoxThatCannotBeShownLeavesNextOnWithOneErrorLine) {
   ASSERT_TRUE(hand.toTheSpoilers());
   hand.tap(Autoplay::aimAt(object("spoiler_1")));
   EXPECT_EQ(game.settings().get(SettingKey::RateUsCheck), 1);
-  EXPECT_TRUE(hand.lit("next"));
+  EXPECT_TRUE(hand.buttonOn("next"));
   const auto errors = lines(LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors.front().find("rateUsBox"), std::string::npos) << errors.front();
@@ -375,7 +370,7 @@ TEST_P(BackSideTwoFingerTest, TwoBumpersTappedTogetherBringOneBumperWithOneHandl
   start();
   ASSERT_TRUE(hand.glueAll());
   ASSERT_TRUE(hand.clipsAll());
-  ASSERT_TRUE(hand.waitUntil([&] { return hand.lit("btnbum2") && hand.lit("btnbum4"); }));
+  ASSERT_TRUE(hand.waitUntil([&] { return hand.buttonOn("btnbum2") && hand.buttonOn("btnbum4"); }));
   game.seconds(0.5);
   tapBoth("btnbum2", "btnbum4");
   ASSERT_TRUE(hand.waitUntil([&] { return hand.handed("bumper"); }));
@@ -434,12 +429,12 @@ TEST_P(BackSideLightTest, TheBumperChoosesItsLightsAndOnlyItsLightStyleCanBeTapp
   EXPECT_TRUE(near(object("light2a").localPosition(), {c.right.x, c.right.y, 0}));
   ASSERT_TRUE(hand.hammer());
 
-  ASSERT_TRUE(hand.waitUntil([&] { return hand.lit("light_" + n); }));
+  ASSERT_TRUE(hand.waitUntil([&] { return hand.buttonOn("light_" + n); }));
   game.seconds(0.5);
   const Vec3 parked = object("light1").position();
   for (int other = 1; other <= kBumpers; ++other) {
     if (other == c.bumper) continue;
-    EXPECT_FALSE(hand.lit(steps::numbered("light_", other)));
+    EXPECT_FALSE(hand.buttonOn(steps::numbered("light_", other)));
     hand.tap(Autoplay::aimAt(object(steps::numbered("light_", other))));
   }
   game.seconds(0.5);
@@ -512,7 +507,7 @@ TEST_F(BackSideTest, NoTwoPanelButtonsOverlapAndNoneLeavesTheViewOrHidesUnderThe
     checkPanel("btnbum", bumper, false);
     ASSERT_TRUE(hand.bumper(bumper));
     ASSERT_TRUE(hand.hammer());
-    ASSERT_TRUE(hand.waitUntil([&] { return hand.lit(steps::numbered("light_", bumper)); }));
+    ASSERT_TRUE(hand.waitUntil([&] { return hand.buttonOn(steps::numbered("light_", bumper)); }));
     checkPanel("light_", bumper, true);
     ASSERT_TRUE(hand.lights());
     checkPanel("spoiler_", bumper, true);
@@ -557,7 +552,7 @@ TEST_F(BackSideClipTest, AClipJustUnderOneAwayIsFixedDuringTheDrag) {
   hand.release();
   game.seconds(1.1);
   EXPECT_TRUE(near(object("clip1a").localScale(), {1, 1, 1}));
-  EXPECT_TRUE(hand.lit("btn2")) << "the next clip";
+  EXPECT_TRUE(hand.buttonOn("btn2")) << "the next clip";
 }
 
 TEST_F(BackSideClipTest, AClipExactlyOneAwayInXOrYIsNotFixed) {
@@ -640,7 +635,7 @@ TEST_F(BackSideTest, TheTubeKeepsItsTiltWhileItSweepsAndLeavesUpright) {
   EXPECT_EQ(colour("glue1"), steps::kShown);
   EXPECT_NEAR(colour("circle1").a, 0, 1e-4);
   EXPECT_TRUE(near(glue.position(), {1.44f, -6, 1}));
-  EXPECT_TRUE(hand.lit("btn1")) << "the next spot";
+  EXPECT_TRUE(hand.buttonOn("btn1")) << "the next spot";
 }
 
 TEST_F(BackSideTest, TheHammersArrowShowsWhileHeldAndItsLoopStopsWhenTheKnockingDoes) {

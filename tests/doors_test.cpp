@@ -53,21 +53,11 @@ class Hand : public StageHand {
   Doors& stage() { return *must("Doors").getComponent<Doors>(); }
   Finger& finger() { return finger_; }
 
-  /// The switched-on tap button that sends UP, if any.
-  SceneObject* lit(std::string_view up) {
-    SceneObject* found = nullptr;
-    game_.world().forEachObject([&](SceneObject& o) {
-      const auto* button = o.getComponent<VorlButton>();
-      if (!found && o.activeInHierarchy() && button && button->enabled() && button->TouchUp == up)
-        found = &o;
-    });
-    return found;
-  }
   /// Taps the button that sends UP with NUMBER once it is lit.
   bool tapLit(std::string_view up, int number) {
     SceneObject* button = nullptr;
     if (!waitUntil([&] {
-          button = lit(up);
+          button = buttonSending(up);
           return button && button->getComponent<VorlButton>()->ObjectNumber == number;
         })) {
       return false;

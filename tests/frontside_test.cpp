@@ -45,25 +45,12 @@ class Hand : public StageHand {
 
   FrontSide& stage() { return *must("FrontSide").getComponent<FrontSide>(); }
 
-  /// The switched-on tap button that sends OPERATION (with NUMBER, when not 0).
-  SceneObject* button(std::string_view operation, int number = 0) {
-    SceneObject* found = nullptr;
-    game_.world().forEachObject([&](SceneObject& o) {
-      const auto* b = o.getComponent<VorlButton>();
-      if (!found && o.activeInHierarchy() && b && b->enabled() && b->TouchUp == operation &&
-          (number == 0 || b->ObjectNumber == number)) {
-        found = &o;
-      }
-    });
-    return found;
-  }
-
   /// Waits for the button that sends OPERATION to be lit and still, taps it, and gives it its
   /// moment to shrink back and send.
   bool tap(std::string_view operation, int number = 0) {
     Vec3 seen{1e9f, 0, 0};
     if (!waitUntil([&] {
-          SceneObject* b = button(operation, number);
+          SceneObject* b = buttonSending(operation, number);
           if (!b) return false;
           const Vec3 now = b->position();
           const bool still = distance(now, seen) < 1e-5f;
@@ -72,7 +59,7 @@ class Hand : public StageHand {
         })) {
       return false;
     }
-    finger_.tap(Autoplay::aimAt(*button(operation, number)));
+    finger_.tap(Autoplay::aimAt(*buttonSending(operation, number)));
     game_.seconds(0.2);
     return true;
   }
@@ -175,7 +162,7 @@ class Hand : public StageHand {
     ASSERT_TRUE(turnWrench(1));
     ASSERT_TRUE(tap("tapFinalEngine"));
     ASSERT_TRUE(tap("tapFinalEngine"));
-    ASSERT_TRUE(waitUntil([&] { return button("gridBtns", 1) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return buttonSending("gridBtns", 1) != nullptr; }));
   }
 
   /// From the bay's first item up to the bumper waiting with its handle.
@@ -269,7 +256,7 @@ class FrontSideTest : public ::testing::Test {
 TEST_F(FrontSideTest, TheBonnetOpensTheHookBringsTheEngineAndTheEngineOpensThePanel) {
   EXPECT_EQ(colour("arrw1"), steps::kShown);
   EXPECT_EQ(game->find("openbonnet"), nullptr);
-  EXPECT_EQ(hand->button("tapEngine"), nullptr) << "the engine is not there yet";
+  EXPECT_EQ(hand->buttonSending("tapEngine"), nullptr) << "the engine is not there yet";
 
   ASSERT_TRUE(hand->tap("tapBonnet"));
   EXPECT_EQ(game->find("closebonnet"), nullptr);
@@ -281,7 +268,7 @@ TEST_F(FrontSideTest, TheBonnetOpensTheHookBringsTheEngineAndTheEngineOpensThePa
 
   ASSERT_TRUE(hand->tap("tapEngine"));
   EXPECT_EQ(colour("arrw2"), steps::kHidden);
-  EXPECT_EQ(hand->button("tapEngine"), nullptr);
+  EXPECT_EQ(hand->buttonSending("tapEngine"), nullptr);
   game->seconds(1.25);
   EXPECT_TRUE(near(object("popup").localScale(), {1, 1, 1}));
   EXPECT_TRUE(near(object("hook1").localPosition(), {-10, 1.68f, 0})) << "behind the panel";
@@ -555,7 +542,7 @@ TEST_F(FrontSideTest, TheSecondTapLowersTheFinishedEngineIntoTheBayWhereItStays)
   EXPECT_TRUE(near(engine.position(), {0.09f, 0.48f - 1.6f, 1}, 1e-3f));
   EXPECT_TRUE(near(object("btn1").localPosition(), {-8, -1.4f, 0}));
   EXPECT_TRUE(near(object("grid").position(), {5.89f, -0.62f, 1}));
-  EXPECT_NE(hand->button("gridBtns", 1), nullptr);
+  EXPECT_NE(hand->buttonSending("gridBtns", 1), nullptr);
 }
 
 // ---- The bay and the end
@@ -569,7 +556,7 @@ TEST_F(FrontSideTest, TheBayTakesItemFourAndFiveTwiceTheWrenchClipsAndBumperAndE
   }
   ASSERT_TRUE(hand->tap("gridBtns", 4));
   ASSERT_TRUE(hand->place("part4"));
-  ASSERT_TRUE(hand->waitUntil([&] { return hand->button("gridBtns", 4) != nullptr; }))
+  ASSERT_TRUE(hand->waitUntil([&] { return hand->buttonSending("gridBtns", 4) != nullptr; }))
       << "item 4 lights again for the second wire";
   ASSERT_TRUE(hand->tap("gridBtns", 4));
   ASSERT_TRUE(hand->place("part5"));
@@ -594,7 +581,7 @@ TEST_F(FrontSideTest, TheBayTakesItemFourAndFiveTwiceTheWrenchClipsAndBumperAndE
   EXPECT_EQ(count("end scene"), 1);
   EXPECT_NE(game->find("closebonnet"), nullptr) << "the bonnet closes";
   EXPECT_EQ(game->find("openbonnet"), nullptr);
-  EXPECT_EQ(hand->button("tapBonnet"), nullptr) << "and stays shut";
+  EXPECT_EQ(hand->buttonSending("tapBonnet"), nullptr) << "and stays shut";
   EXPECT_EQ(particlesStarted("endtask"), 1);
   game->seconds(0.8);
   EXPECT_TRUE(near(object("next").position(), {4.73f, -3, 1}));
@@ -644,7 +631,7 @@ TEST_F(WidePhoneTest, ATapOnTheRightBarPressesNothingAndNextWaitsBeyondItsReach)
     game->seconds(0.3);
   }
   EXPECT_TRUE(requested.empty());
-  EXPECT_NE(hand->button("tapBonnet"), nullptr) << "nothing was pressed";
+  EXPECT_NE(hand->buttonSending("tapBonnet"), nullptr) << "nothing was pressed";
   EXPECT_EQ(game->find("openbonnet"), nullptr);
   ASSERT_TRUE(hand->tap("tapBonnet")) << "the bonnet still opens to a tap on it";
   EXPECT_NE(game->find("openbonnet"), nullptr);

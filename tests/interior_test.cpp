@@ -45,15 +45,9 @@ class Hand : public StageHand {
 
   Interior& stage() { return *must("Interior").getComponent<Interior>(); }
 
-  bool live(std::string_view button) {
-    const SceneObject* o = game_.find(button);
-    const auto* tap = o ? o->getComponent<VorlButton>() : nullptr;
-    return tap && tap->enabled();
-  }
-
   /// Taps BUTTON once it is lit and at rest.
   bool tap(std::string_view button) {
-    if (!waitUntil([&] { return live(button); })) return false;
+    if (!waitUntil([&] { return buttonOn(button); })) return false;
     SceneObject& b = must(button);
     Vec3 last = b.position();
     waitUntil([&] {
@@ -117,7 +111,7 @@ class Hand : public StageHand {
     SceneObject& tube = must("glue");
     if (!waitUntil([&] { return handedWith<interior_drag>(&tube); })) return false;
     bring(tube, {{4.3f, 0, 0}});
-    return waitUntil([&] { return live("item2"); });
+    return waitUntil([&] { return buttonOn("item2"); });
   }
   bool wrench() {
     SceneObject& wrench = must("wrench");
@@ -202,16 +196,16 @@ TEST_F(InteriorTest, TheGridAndTheToolButtonsComeInAndTheFirstItemWiggles) {
 
   game.seconds(0.75);
   EXPECT_TRUE(near(object("grid").position(), {5.83f, -0.46f, 1}));
-  EXPECT_FALSE(hand.live("item1")) << "nothing is lit before the buttons are up";
+  EXPECT_FALSE(hand.buttonOn("item1")) << "nothing is lit before the buttons are up";
   game.seconds(1.1);
   EXPECT_TRUE(near(object("btn1").position(), {-3, -2.73f, 1}));
   EXPECT_TRUE(near(object("btn2").position(), {-5.57f, -2.73f, 1}));
-  EXPECT_FALSE(hand.live("btn1"));
-  EXPECT_FALSE(hand.live("btn2"));
-  EXPECT_TRUE(hand.live("item1"));
+  EXPECT_FALSE(hand.buttonOn("btn1"));
+  EXPECT_FALSE(hand.buttonOn("btn2"));
+  EXPECT_TRUE(hand.buttonOn("item1"));
   EXPECT_TRUE(turning("item1"));
   for (int k = 2; k <= kGridItemCount; ++k) {
-    EXPECT_FALSE(hand.live(steps::numbered("item", k))) << k;
+    EXPECT_FALSE(hand.buttonOn(steps::numbered("item", k))) << k;
     EXPECT_FALSE(turning(steps::numbered("item", k))) << k;
   }
   EXPECT_TRUE(linesOf(LogLevel::Error).empty()) << linesOf(LogLevel::Error).front();
@@ -221,7 +215,7 @@ TEST_F(InteriorTest, ATappedItemDimsStopsWigglingStraightAndBringsItsPart) {
   start();
   ASSERT_TRUE(hand.waitUntil([&] { return std::abs(object("item1").localEulerRaw().z) > 1; }, 2));
   ASSERT_TRUE(hand.tap("item1"));
-  EXPECT_FALSE(hand.live("item1"));
+  EXPECT_FALSE(hand.buttonOn("item1"));
   EXPECT_FALSE(object("item1").getComponent<grid_btn>()->enabled());
   EXPECT_FALSE(turning("item1"));
   EXPECT_EQ(object("item1").localEulerAngles(), (Vec3{0, 0, 0})) << "not left tilted";
@@ -314,8 +308,8 @@ TEST_F(InteriorTest, PartOneArmsTheScrewAndLightsTheMachineButtonTwiceTheTapEndi
   EXPECT_FALSE(screw.activeSelf());
   ASSERT_TRUE(hand.place(1));
   EXPECT_TRUE(screw.activeInHierarchy());
-  EXPECT_TRUE(hand.live("btn1"));
-  EXPECT_FALSE(hand.live("btn2"));
+  EXPECT_TRUE(hand.buttonOn("btn1"));
+  EXPECT_FALSE(hand.buttonOn("btn2"));
   EXPECT_EQ(hand.stage().btnCount, 1);
   EXPECT_TRUE(throbbing("btn1"));
   EXPECT_LT(colour("btn1").a, 1) << "both lightings fade it in";
@@ -323,7 +317,7 @@ TEST_F(InteriorTest, PartOneArmsTheScrewAndLightsTheMachineButtonTwiceTheTapEndi
   EXPECT_EQ(colour("btn1"), kShown);
 
   ASSERT_TRUE(hand.tap("btn1"));
-  EXPECT_FALSE(hand.live("btn1"));
+  EXPECT_FALSE(hand.buttonOn("btn1"));
   EXPECT_FALSE(throbbing("btn1")) << "the tap kills the throb where it was";
   game.seconds(0.75);
   EXPECT_EQ(colour("btn1"), kHalf);
@@ -367,7 +361,7 @@ TEST_F(InteriorTest, TheMachineShowsItsArrowWhileHeldAndScrewsOnTheAnchorForASec
   hand.release();
   game.seconds(1);
   EXPECT_TRUE(near(machine.position(), {1.33f, -5.7f, 1}));
-  EXPECT_TRUE(hand.live("btn2"));
+  EXPECT_TRUE(hand.buttonOn("btn2"));
   EXPECT_TRUE(linesOf(LogLevel::Error).empty()) << linesOf(LogLevel::Error).front();
 }
 
@@ -456,10 +450,10 @@ TEST_F(InteriorTest, TheTubeHopsThroughTwentyOneDotsThenLeavesThePasteAndLightsI
   EXPECT_EQ(std::count(info.begin(), info.end(), "end"), 1);
   EXPECT_EQ(hand.stage().dotCount, kGlueDotCount + 1);
   EXPECT_EQ(tube.localEulerAngles(), (Vec3{0, 0, 0}));
-  EXPECT_FALSE(hand.live("item2"));
+  EXPECT_FALSE(hand.buttonOn("item2"));
   game.seconds(1);
   EXPECT_TRUE(near(tube.position(), {3.06f, -6, 1}));
-  EXPECT_TRUE(hand.live("item2"));
+  EXPECT_TRUE(hand.buttonOn("item2"));
   game.seconds(0.75);
   EXPECT_EQ(colour("gluepaste"), kShown);
   EXPECT_TRUE(linesOf(LogLevel::Error).empty()) << linesOf(LogLevel::Error).front();

@@ -14,6 +14,7 @@
 
 #include "platform/colliders.h"
 #include "test_support.h"
+#include "toolkit/vorl_button.h"
 
 namespace cw::test {
 
@@ -44,6 +45,26 @@ class StageHand {
     SceneObject* o = game_.find(name);
     if (!o) throw std::runtime_error("no active object '" + std::string(name) + "'");
     return *o;
+  }
+
+  /// Whether the active object NAME's tap button is switched on.
+  bool buttonOn(std::string_view name) {
+    const SceneObject* o = game_.find(name);
+    const auto* button = o ? o->getComponent<VorlButton>() : nullptr;
+    return button && button->enabled();
+  }
+
+  /// The active, switched-on tap button that sends UP (with NUMBER, when not 0), if any.
+  SceneObject* buttonSending(std::string_view up, int number = 0) {
+    SceneObject* found = nullptr;
+    game_.world().forEachObject([&](SceneObject& o) {
+      const auto* b = o.getComponent<VorlButton>();
+      if (!found && o.activeInHierarchy() && b && b->enabled() && b->TouchUp == up &&
+          (number == 0 || b->ObjectNumber == number)) {
+        found = &o;
+      }
+    });
+    return found;
   }
 
   /// Runs 60 Hz frames until DONE, at most SECONDS of game time; whether DONE came.
