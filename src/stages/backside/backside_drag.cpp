@@ -55,6 +55,11 @@ BackSide* stageOf(const Component& caller) {
 
 constexpr steps::Row kTargetGrows{steps::Motion::Scale, {1, 1, 1}, 1, 0, Ease::OutElastic};
 
+// Where PART of KIND goes, shown while it is carried; none for a kind that has no place.
+SceneObject* placeOf(Component& handle, const SceneObject& part, Kind kind) {
+  return hasTarget(kind) ? findObject(handle, targetFor(part, kind)) : nullptr;
+}
+
 }  // namespace
 
 void backside_drag::start() {
@@ -67,11 +72,7 @@ void backside_drag::onPress() {
   SceneObject& part = object();
   for (Kind kind : kPressOrder) {
     if (!is(part, kind)) continue;
-    StageDrag::pickUp(part);
-    if (hasTarget(kind)) {
-      if (SceneObject* place = findObject(*this, targetFor(part, kind)))
-        StageDrag::showHint(*place);
-    }
+    StageDrag::pickUpShowing(part, placeOf(*this, part, kind));
     if (kind == Kind::Hammer) showHammerArrow(*this, true);
   }
   grip.ActionDownEvent.raise();
@@ -97,11 +98,7 @@ void backside_drag::onRelease() {
   SceneObject& part = object();
   for (Kind kind : kPressOrder) {
     if (!is(part, kind)) continue;
-    stage.putBack(part);
-    if (hasTarget(kind)) {
-      if (SceneObject* place = findObject(*this, targetFor(part, kind)))
-        StageDrag::hideHint(*place);
-    }
+    stage.putBackHiding(part, placeOf(*this, part, kind));
     if (kind == Kind::Hammer) showHammerArrow(*this, false);
   }
   grip.ActionUpEvent.raise();

@@ -27,8 +27,7 @@ void pressDecoration(Handle& handle, const DecorLanding& row) {
   handle.grip.grab(handle);
   steps::click(handle);
   if (handle.object().name() == row.part) {
-    StageDrag::pickUp(handle.object());
-    if (SceneObject* place = findObject(handle, row.target)) StageDrag::showHint(*place);
+    StageDrag::pickUpShowing(handle.object(), findObject(handle, row.target));
   }
   handle.grip.ActionDownEvent.raise();
 }
@@ -43,8 +42,7 @@ void dragDecoration(Handle& handle, const DecorLanding& row) {
 template <class Handle>
 void releaseDecoration(Handle& handle, const DecorLanding& row) {
   if (handle.object().name() == row.part) {
-    handle.stage.putBack(handle.object());
-    if (SceneObject* place = findObject(handle, row.target)) StageDrag::hideHint(*place);
+    handle.stage.putBackHiding(handle.object(), findObject(handle, row.target));
   }
   handle.grip.ActionUpEvent.raise();
 }
