@@ -58,15 +58,15 @@ void buildEngineScene(HeadlessGame& game) {
     o.setLocalEulerAngles({0, 0, static_cast<float>(i * 7 % 90)});
     o.addComponent<SpriteRenderer>()->size = {0.5f, 0.5f};
     auto* box = o.addComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->setTrigger(true);
     o.addComponent<ContactCounter>();
   }
   SceneObject& handle = world.createObject("handle");
   handle.addComponent<SpriteRenderer>()->sortingOrder = 60;
   handle.addComponent<BoxCollider>();
   auto* tip = world.createObject("col", &handle).addComponent<BoxCollider>();
-  tip->size = {0.1f, 0.1f, 1};
-  tip->isTrigger = true;
+  tip->setSize({0.1f, 0.1f, 1});
+  tip->setTrigger(true);
   handle.addComponent<Rigidbody>();
   handle.addComponent<FollowPointer>();
   world.awakePending();

@@ -1,5 +1,5 @@
 // The trigger scene at three sizes: N sprites in a square layout, every second one with a
-// turned trigger box, every fourth box reaching over to the next, and a fifth of them sliding
+// turned trigger box, every fourth box reaching over to the next, and every fifth box sliding
 // to and fro; one physics step per frame. The time per frame should grow about as N
 // does. Also the teardown of such a scene, which must grow as N does too.
 #include <benchmark/benchmark.h>
@@ -56,6 +56,7 @@ void buildTriggerScene(HeadlessGame& game, int sprites) {
   World& world = game.world();
   world.createObject("Main Camera").addComponent<Camera>();
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sprites))));
+  int boxes = 0;
   for (int i = 0; i < sprites; ++i) {
     const int x = i % side, y = i / side;
     SceneObject& o = world.createObject("sprite" + std::to_string(i));
@@ -65,10 +66,12 @@ void buildTriggerScene(HeadlessGame& game, int sprites) {
     // Turned trigger boxes on every second place, every fourth reaching over to the next.
     o.setLocalEulerAngles({0, 0, static_cast<float>((x * 7 + y * 13) % 90)});
     auto* box = o.addComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {x % 4 == 0 ? 2.4f : 0.8f, 0.8f, 1};
+    box->setTrigger(true);
+    box->setSize({x % 4 == 0 ? 2.4f : 0.8f, 0.8f, 1});
     o.addComponent<Touches>();
-    if (y % 5 == 2) o.addComponent<Slide>();
+    // Counted, not by rows: whole rows would make the share that slides depend on how the
+    // rows fall at each size (a tenth fewer at 300).
+    if (boxes++ % 5 == 2) o.addComponent<Slide>();
   }
   world.awakePending();
 }

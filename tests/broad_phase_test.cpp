@@ -1,9 +1,9 @@
 // The trigger search at scale: a dense field of boxes finds every contact exactly once,
 // whatever the boxes' sizes (a box larger than the field, boxes of no size), and delivers them
 // in the order of the colliders' serials; a field torn down and built again starts afresh; a
-// field whose boxes move, grow, wander off, switch off and come and go keeps exactly the
-// contacts a search of every pair finds; lasting contacts reach every listener; boxes kept
-// across a scene load touch again.
+// field whose boxes move, grow, wander off, switch off and come and go, alone or with the
+// objects they hang under, keeps exactly the contacts a search of every pair finds; lasting
+// contacts reach every listener; boxes kept across a scene load touch again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,8 +89,8 @@ class BroadPhaseTest : public ::testing::Test {
     o.setPosition(at);
     o.setLocalEulerAngles({0, 0, angle});
     auto* c = o.addComponent<BoxCollider>();
-    c->size = {size.x, size.y, 1};
-    c->isTrigger = true;
+    c->setSize({size.x, size.y, 1});
+    c->setTrigger(true);
     o.addComponent<EnterLog>()->log = &entered;
     return *c;
   }
@@ -205,25 +205,35 @@ TEST_F(BroadPhaseTest, AFieldThatChangesEveryWayKeepsTheContactsOfASearchOfEvery
     SceneObject* object;
     BoxCollider* collider;
     Partners* partners;
+    bool tookPart = false;  // at the last step
   };
   std::mt19937 random(7);
   auto eighths = [&](int lo, int hi) {
     return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(random)) / 8;
   };
   std::vector<Box> boxes;
+  // Most boxes hang under one of a few holders, which move and switch off with them.
+  std::vector<SceneObject*> holders;
+  for (int i = 0; i < 3; ++i)
+    holders.push_back(&world.createObject("holder"));
   auto add = [&] {
     SceneObject& o = world.createObject("box");
     o.setPosition({eighths(0, 160), eighths(0, 160), 1});
+    if (random() % 4 != 0) o.setParent(holders[random() % holders.size()]);
     auto* c = o.addComponent<BoxCollider>();
-    c->size = {eighths(0, 12), eighths(0, 12), 1};
-    c->isTrigger = random() % 4 != 0;
+    c->setSize({eighths(0, 12), eighths(0, 12), 1});
+    c->setTrigger(random() % 4 != 0);
     boxes.push_back({&o, c, o.addComponent<Partners>()});
   };
-  // A box that stops taking part ends its contacts without a word.
+  // A box that stops taking part by the next step (one switched off and on again between two
+  // steps never stopped) ends its contacts without a word.
   auto silence = [&](const Box& gone) {
     for (const Box& b : boxes)
       b.partners->now.erase(gone.collider->serial());
     gone.partners->now.clear();
+  };
+  auto takesPart = [](const Box& b) {
+    return b.collider->enabled() && b.object->activeInHierarchy();
   };
   for (int i = 0; i < 20; ++i)
     add();  // a few at first, so the field grows well past what its grid was laid out for
@@ -234,7 +244,8 @@ TEST_F(BroadPhaseTest, AFieldThatChangesEveryWayKeepsTheContactsOfASearchOfEvery
         continue;
       }
       Box& b = boxes[random() % boxes.size()];
-      switch (random() % 8) {
+      SceneObject& holder = *holders[random() % holders.size()];
+      switch (random() % 12) {
         case 0:
         case 1:  // a nudge
           b.object->setPosition(b.object->position() + Vec3{eighths(-4, 4), eighths(-4, 4), 0});
@@ -244,16 +255,27 @@ TEST_F(BroadPhaseTest, AFieldThatChangesEveryWayKeepsTheContactsOfASearchOfEvery
           break;
         case 3: {  // a new size: none, about as big as the others, or now and then most of it
           const bool huge = random() % 8 == 0;
-          b.collider->size = {eighths(huge ? 160 : 0, huge ? 320 : 12),
-                              eighths(huge ? 160 : 0, huge ? 320 : 12), 1};
+          b.collider->setSize({eighths(huge ? 160 : 0, huge ? 320 : 12),
+                               eighths(huge ? 160 : 0, huge ? 320 : 12), 1});
           break;
         }
         case 4:
-          if (b.collider->enabled()) silence(b);
           b.collider->setEnabled(!b.collider->enabled());
           break;
         case 5:
-          b.collider->isTrigger = !b.collider->isTrigger;
+          b.collider->setTrigger(!b.collider->isTrigger());
+          break;
+        case 7:  // the box moved within its object
+          b.collider->setCenter({eighths(-4, 4), eighths(-4, 4), 0});
+          break;
+        case 8:
+          b.object->setActive(!b.object->activeSelf());
+          break;
+        case 9:  // a holder carries its boxes along, whether they take part now or not
+          holder.setPosition(holder.position() + Vec3{eighths(-8, 8), eighths(-8, 8), 0});
+          break;
+        case 10:
+          holder.setActive(!holder.activeSelf());
           break;
         case 6: {
           silence(b);
@@ -267,16 +289,22 @@ TEST_F(BroadPhaseTest, AFieldThatChangesEveryWayKeepsTheContactsOfASearchOfEvery
       }
     }
     game.frame(Time::kFixedDeltaTime);
+    for (Box& b : boxes) {
+      if (std::exchange(b.tookPart, takesPart(b)) && !b.tookPart) silence(b);
+    }
     std::size_t contacts = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       std::set<std::uint32_t> expected;
       for (std::size_t j = 0; j < boxes.size(); ++j) {
         const BoxCollider& a = *boxes[i].collider;
         const BoxCollider& b = *boxes[j].collider;
-        if (i == j || !a.enabled() || !b.enabled() || !(a.isTrigger || b.isTrigger)) continue;
-        const Vec3 d = boxes[i].object->position() - boxes[j].object->position();
-        if (std::fabs(d.x) <= (a.size.x + b.size.x) / 2 &&
-            std::fabs(d.y) <= (a.size.y + b.size.y) / 2)
+        if (i == j || !takesPart(boxes[i]) || !takesPart(boxes[j]) ||
+            !(a.isTrigger() || b.isTrigger()))
+          continue;
+        const Vec3 d =
+            boxes[i].object->position() + a.center() - (boxes[j].object->position() + b.center());
+        if (std::fabs(d.x) <= (a.size().x + b.size().x) / 2 &&
+            std::fabs(d.y) <= (a.size().y + b.size().y) / 2)
           expected.insert(b.serial());
       }
       contacts += expected.size();

@@ -140,11 +140,13 @@ TEST_F(FrontSideContentTest, OnlyTheGunsTipFiresASpotAndItRestsClearOfBoth) {
   EXPECT_EQ(tip.parent(), &gun);
   EXPECT_EQ(tip.localPosition(), (Vec3{0, 0, 0}));
   const auto& tipBox = *tip.getComponent<BoxCollider>();
-  EXPECT_TRUE(tipBox.isTrigger);
+  EXPECT_TRUE(tipBox.isTrigger());
   EXPECT_NE(tip.getComponent<Rigidbody>(), nullptr) << "its contacts are its own, not the gun's";
   // The tip's box lies outside the grip the code gives the gun.
-  const bool apartInX = tipBox.center.x + tipBox.size.x / 2 < kGunGripCenter.x - kGunGripSize.x / 2;
-  const bool apartInY = tipBox.center.y - tipBox.size.y / 2 > kGunGripCenter.y + kGunGripSize.y / 2;
+  const bool apartInX =
+      tipBox.center().x + tipBox.size().x / 2 < kGunGripCenter.x - kGunGripSize.x / 2;
+  const bool apartInY =
+      tipBox.center().y - tipBox.size().y / 2 > kGunGripCenter.y + kGunGripSize.y / 2;
   EXPECT_TRUE(apartInX || apartInY);
   EXPECT_TRUE(gun.tag().empty());
 
@@ -152,7 +154,7 @@ TEST_F(FrontSideContentTest, OnlyTheGunsTipFiresASpotAndItRestsClearOfBoth) {
     SceneObject& spot = one(name);
     const auto* box = spot.getComponent<BoxCollider>();
     ASSERT_NE(box, nullptr) << name;
-    EXPECT_TRUE(box->isTrigger) << name;
+    EXPECT_TRUE(box->isTrigger()) << name;
     EXPECT_FALSE(box->enabled()) << name;
     EXPECT_FALSE(spot.getComponent<gun_col>()->enabled()) << name;
     ASSERT_NE(spot.getComponent<Rigidbody>(), nullptr) << name;
@@ -212,15 +214,15 @@ TEST_F(FrontSideContentTest, WhatComesInLaterWaitsOutOfSightAndNextOutOfABarsRea
                   kNextShown.y + 0.75f};
   const auto clear = [&](SceneObject& o, Vec3 at) {
     const auto& box = *o.getComponent<BoxCollider>();
-    const Vec3 c = at + box.center;
-    return c.x + box.size.x / 2 <= next.left || c.x - box.size.x / 2 >= next.right ||
-           c.y + box.size.y / 2 <= next.bottom || c.y - box.size.y / 2 >= next.top;
+    const Vec3 c = at + box.center();
+    return c.x + box.size().x / 2 <= next.left || c.x - box.size().x / 2 >= next.right ||
+           c.y + box.size().y / 2 <= next.bottom || c.y - box.size().y / 2 >= next.top;
   };
   for (int n = 1; n <= 5; ++n) {
     SceneObject& item = one(steps::numbered("item", n));
     const Vec3 at = kGridShown + item.localPosition();
     EXPECT_TRUE(clear(item, at)) << "item " << n;
-    EXPECT_LT(at.x + item.getComponent<BoxCollider>()->size.x / 2, kHalfWidth) << "item " << n;
+    EXPECT_LT(at.x + item.getComponent<BoxCollider>()->size().x / 2, kHalfWidth) << "item " << n;
   }
   EXPECT_TRUE(clear(one("closebonnet"), one("closebonnet").position()));
   EXPECT_TRUE(clear(one("main"), Vec3{0.09f, 0.48f, 1} + one("main").localPosition()));

@@ -483,8 +483,8 @@ TEST_F(WeldingTest, TheSecondSpotIsArmedWithTheGunsNewGrip) {
   EXPECT_EQ(GameManager::Instance().enginePart, 2);
   const auto* grip = object("welding").getComponent<BoxCollider>();
   ASSERT_NE(grip, nullptr);
-  EXPECT_TRUE(near(grip->center, {1.1f, -0.62f, -0.14f}));
-  EXPECT_TRUE(near(grip->size, {1.12f, 1.2f, 0.1f}));
+  EXPECT_TRUE(near(grip->center(), {1.1f, -0.62f, -0.14f}));
+  EXPECT_TRUE(near(grip->size(), {1.12f, 1.2f, 0.1f}));
   EXPECT_TRUE(liveCollider(spot(2)));
   EXPECT_EQ(colour("col2"), steps::kShown) << "armed, it shows at full colour";
   ASSERT_TRUE(hand->weld());

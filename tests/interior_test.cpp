@@ -334,8 +334,8 @@ TEST_F(InteriorTest, TheMachineShowsItsArrowWhileHeldAndScrewsOnTheAnchorForASec
   ASSERT_TRUE(hand.waitUntil([&] { return handedWith<machine_drag>(&machine); }));
   EXPECT_TRUE(near(machine.position(), {1.33f, -1.58f, 1}));
   const auto& grip = *machine.getComponent<BoxCollider>();
-  EXPECT_EQ(grip.center, kMachineGripCenter);
-  EXPECT_EQ(grip.size, kMachineGripSize);
+  EXPECT_EQ(grip.center(), kMachineGripCenter);
+  EXPECT_EQ(grip.size(), kMachineGripSize);
 
   hand.bring(machine, {{-2, 0, 0}}, false);
   EXPECT_EQ(colour("arrw_2"), kShown);

@@ -30,8 +30,8 @@ class PhysicsTest : public ::testing::Test {
     o.setPosition(at);
     o.setLocalEulerAngles({0, 0, angle});
     auto* c = o.addComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    c->setSize(size);
+    c->setTrigger(trigger);
     return o;
   }
 };
@@ -125,12 +125,12 @@ TEST_F(PhysicsTest, ACarriedChildFiresItsBodyAndABodyNeverTouchesItself) {
 
 TEST_F(PhysicsTest, TwoDAndThreeDNeverMeetAndADisabledReceiverGetsNothing) {
   SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1}, true);
-  car.getComponent<BoxCollider>()->is2D = true;
+  car.getComponent<BoxCollider>()->set2D(true);
   car.addComponent<Rigidbody>()->is2D = true;
   Probe& p = *car.addComponent<Probe>();
   box("hurdle3d", {0, 0, 0}, {1, 1, 1}, true);
   SceneObject& hurdle = box("hurdle", {0.5f, 0, 0}, {1, 1, 1}, true);
-  hurdle.getComponent<BoxCollider>()->is2D = true;
+  hurdle.getComponent<BoxCollider>()->set2D(true);
   game.frames(2);
   EXPECT_EQ(p.countOf("enter2d:hurdle"), 1);
   EXPECT_EQ(p.countOf("enter:hurdle3d"), 0);

@@ -22,7 +22,7 @@ TEST(SceneFileTest, BuildsObjectsComponentsFieldsAndReferences) {
   const auto* sprite = button->getComponent<SpriteRenderer>();
   EXPECT_EQ(sprite->image, "btn");
   EXPECT_EQ(sprite->sortingOrder, 3);
-  EXPECT_EQ(button->getComponent<BoxCollider>()->size, (Vec3{1, 1, 0.2f}));
+  EXPECT_EQ(button->getComponent<BoxCollider>()->size(), (Vec3{1, 1, 0.2f}));
   const auto* probe = button->getComponent<Probe>();
   EXPECT_EQ(probe->label, "first");
   SceneObject* hidden = game.world().get(probe->buddy);

@@ -356,7 +356,7 @@ TEST_F(SeatsTest, TheSceneKeepsPlacesOffTheWorkSpotsRodsUnderTheHammerAndScrewsO
       EXPECT_FALSE(Hand::armed(screw)) << screw.name();
       EXPECT_EQ(screw.child(1)->getComponent<SpriteRenderer>()->color, kHidden) << screw.name();
       // The tip (0.2 across) waits at the machine's work spot for every screw.
-      const Vec3 size = screw.getComponent<BoxCollider>()->size;
+      const Vec3 size = screw.getComponent<BoxCollider>()->size();
       const Vec3 at = screw.position();
       EXPECT_TRUE(std::fabs(at.x - kMachineSpot.x) >= 0.5f + 0.1f + size.x / 2 ||
                   std::fabs(at.y - kMachineSpot.y) >= 0.5f + 0.1f + size.y / 2)

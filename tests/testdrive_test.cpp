@@ -212,7 +212,7 @@ TEST_F(TestDriveTest, HurdlesCostHalfAUnitEachNeverBelowNothingAndOnlyForTheCar)
 
   SceneObject& truck = game.world().createObject("truck");
   auto* box = truck.addComponent<BoxCollider>();
-  box->is2D = true;
+  box->set2D(true);
   truck.setPosition(must("hurdle4").position());
   game.log().clearCapture();
   game.frames(3);

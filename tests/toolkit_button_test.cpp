@@ -55,7 +55,7 @@ TEST_F(ButtonTest, SetUpFindsTheCameraResolvesTheFramesAndAddsAShallowBoxAndASou
   EXPECT_EQ(button->buttonPressedSpriteId, 2);
   const auto* box = button->object().getComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->size, (Vec3{1.4f, 1.4f, 0.2f}));
+  EXPECT_EQ(box->size(), (Vec3{1.4f, 1.4f, 0.2f}));
   EXPECT_NE(button->object().getComponent<AudioSource>(), nullptr);
 }
 
@@ -176,8 +176,8 @@ TEST_P(CoverTest, OnlyASolidColliderNearerTheCameraBlocksThePress) {
   SceneObject& cover = game.world().createObject("panel");
   cover.setPosition({0.5f, 0, GetParam().z});
   auto* box = cover.addComponent<BoxCollider>();
-  box->size = {2, 2, 0.2f};
-  box->isTrigger = GetParam().trigger;
+  box->setSize({2, 2, 0.2f});
+  box->setTrigger(GetParam().trigger);
   game.frame();
   game.finger().tap({0, 0, 0});
   game.frames(10);

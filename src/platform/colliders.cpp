@@ -57,17 +57,45 @@ int sortingOrderOf(const SceneObject& o) {
 }  // namespace
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-  t.field("center", &BoxCollider::center)
-      .field("size", &BoxCollider::size)
-      .field("isTrigger", &BoxCollider::isTrigger)
-      .field("is2D", &BoxCollider::is2D);
+  t.field("center", &BoxCollider::center_)
+      .field("size", &BoxCollider::size_)
+      .field("isTrigger", &BoxCollider::isTrigger_)
+      .field("is2D", &BoxCollider::is2D_);
+}
+
+void BoxCollider::setCenter(Vec3 center) {
+  if (center == center_) return;
+  center_ = center;
+  changed();
+}
+
+void BoxCollider::setSize(Vec3 size) {
+  if (size == size_) return;
+  size_ = size;
+  changed();
+}
+
+void BoxCollider::setTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  changed();
+}
+
+void BoxCollider::set2D(bool is2D) {
+  if (is2D == is2D_) return;
+  is2D_ = is2D;
+  changed();
+}
+
+void BoxCollider::changed() {
+  world().physics().lookAgainAt(*this);
 }
 
 void BoxCollider::reset() {
   if (const auto* sprite = getComponent<SpriteRenderer>()) {
-    center = {(0.5f - sprite->pivot.x) * sprite->size.x, (0.5f - sprite->pivot.y) * sprite->size.y,
-              0};
-    size = {sprite->size.x, sprite->size.y, 1};
+    setCenter(
+        {(0.5f - sprite->pivot.x) * sprite->size.x, (0.5f - sprite->pivot.y) * sprite->size.y, 0});
+    setSize({sprite->size.x, sprite->size.y, 1});
   }
 }
 
@@ -85,12 +113,13 @@ bool BoxCollider::eligible() const {
 
 OrientedBox BoxCollider::worldBox() const {
   const WorldPose& pose = object().worldPose();
-  return {object().transformPoint(center), pose.rotation, absVec(scaled(size, pose.scale)) * 0.5f};
+  return {object().transformPoint(center_), pose.rotation,
+          absVec(scaled(size_, pose.scale)) * 0.5f};
 }
 
 const BoxCollider::Footprint& BoxCollider::footprint() const {
   const std::uint64_t pose = object().poseVersion();
-  if (pose == footprintPose_ && center == footprintCenter_ && size == footprintSize_) {
+  if (pose == footprintPose_ && center_ == footprintCenter_ && size_ == footprintSize_) {
     return footprint_;
   }
   const OrientedBox box = worldBox();
@@ -107,8 +136,8 @@ const BoxCollider::Footprint& BoxCollider::footprint() const {
   const Vec2 w = xy(box.rotation.rotate({0, 0, box.half.z}));
   f.reach = {ex + std::fabs(w.x), ey + std::fabs(w.y)};
   footprintPose_ = pose;
-  footprintCenter_ = center;
-  footprintSize_ = size;
+  footprintCenter_ = center_;
+  footprintSize_ = size_;
   ++footprintStamp_;
   return f;
 }
@@ -167,13 +196,38 @@ void Physics::add(BoxCollider& collider) {
   collider.serial_ = nextSerial_++;
   collider.slot_ = static_cast<std::uint32_t>(colliders_.size());
   colliders_.push_back(&collider);
+  SceneObject& object = collider.object();
+  collider.nextOnObject_ = std::exchange(object.colliders_, &collider);
+  lookAgainAt(collider);
+}
+
+bool Physics::holds(const BoxCollider& collider) const {
+  return collider.slot_ < colliders_.size() && colliders_[collider.slot_] == &collider;
+}
+
+void Physics::lookAgainAt(BoxCollider& collider) {
+  if (collider.changedAt_ != kNone || !holds(collider)) return;
+  collider.changedAt_ = static_cast<std::uint32_t>(changed_.size());
+  changed_.push_back(&collider);
+}
+
+void Physics::objectChanged(const SceneObject& object) {
+  for (BoxCollider* c = object.colliders_; c; c = c->nextOnObject_)
+    lookAgainAt(*c);
 }
 
 void Physics::remove(BoxCollider& collider) {
   // Constant time, so a scene of any size goes in one pass: its slot empties until the next
   // step, and its contacts are dropped there, found by serial.
-  if (collider.slot_ < colliders_.size() && colliders_[collider.slot_] == &collider)
+  if (holds(collider)) {
     colliders_[collider.slot_] = nullptr;
+    ++emptySlots_;
+    BoxCollider** link = &collider.object().colliders_;
+    while (*link != &collider)
+      link = &(*link)->nextOnObject_;
+    *link = collider.nextOnObject_;
+  }
+  if (collider.changedAt_ != kNone) changed_[std::exchange(collider.changedAt_, kNone)] = nullptr;
   release(collider);
   if (!contacts_.empty()) removedSerials_.push_back(collider.serial_);
   if (!events_.empty()) {
@@ -188,6 +242,7 @@ void Physics::clearContacts() {
   for (BoxCollider* c : colliders_) {
     if (c) release(*c);
   }
+  everyBox_ = true;
 }
 
 bool Physics::removed(const Contact& contact) const {
@@ -230,77 +285,93 @@ void Physics::release(BoxCollider& collider) {
 void Physics::gatherProxies() {
   ++steps_;
   moved_.clear();
-  const std::size_t count = colliders_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // The boxes and their objects lie all over the heap; ask for what a step reads of them a
-    // few boxes ahead.
-    if (i + 32 < count && colliders_[i + 32]) {
-      const char* ahead = reinterpret_cast<const char*>(colliders_[i + 32]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
-    }
-    if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(&colliders_[i + 16]->object());
-    BoxCollider* c = colliders_[i];
-    if (!c) continue;
-    // A box with no finite place touches nothing.
-    const BoxCollider::Footprint* box = c->eligible() ? &c->footprint() : nullptr;
-    if (!box || !std::isfinite(box->minX) || !std::isfinite(box->maxX) ||
-        !std::isfinite(box->minY) || !std::isfinite(box->maxY)) {
-      release(*c);
-      continue;
-    }
-    const SceneObject* body = &c->bodyAt(structureVersion_);
-    const bool hearsStay = c->object().hasStayReceivers() || body->hasStayReceivers();
-    BoxCollider::Seen& seen = c->seen_;
-    if (c->proxy_ != kNone && seen.stamp == c->footprintStamp_ && seen.body == body &&
-        seen.trigger == c->isTrigger && seen.is2D == c->is2D) {
-      hearsStay_[c->proxy_] = hearsStay;
-      continue;
-    }
-    seen = {c->footprintStamp_, c->isTrigger, c->is2D, body};
-    if (c->proxy_ == kNone) {
-      if (freeProxies_.empty()) {
-        c->proxy_ = static_cast<std::uint32_t>(proxies_.size());
-        proxies_.emplace_back();
-        bounds_.emplace_back();
-        movedStep_.push_back(kFree);
-        hearsStay_.push_back(0);
-      } else {
-        c->proxy_ = freeProxies_.back();
-        freeProxies_.pop_back();
+  if (everyBox_ || gatheredStructure_ != structureVersion_) {
+    const std::size_t count = colliders_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      // The boxes and their objects lie all over the heap; ask for what a step reads of them a
+      // few boxes ahead.
+      if (i + 32 < count && colliders_[i + 32]) {
+        const char* ahead = reinterpret_cast<const char*>(colliders_[i + 32]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
       }
-      proxies_[c->proxy_] = {};
-      proxies_[c->proxy_].bigSlot = kNone;
-      ++liveProxies_;
+      if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(&colliders_[i + 16]->object());
+      if (BoxCollider* c = colliders_[i]) gather(*c);
     }
-    const std::uint32_t index = c->proxy_;
-    Proxy& p = proxies_[index];
-    const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
-    extentSum_ += extent - p.extent;
-    p.center = box->center;
-    p.u = box->u;
-    p.v = box->v;
-    Bounds& bounds = bounds_[index];
-    bounds.minX = box->minX;
-    bounds.maxX = box->maxX;
-    bounds.minY = box->minY;
-    bounds.maxY = box->maxY;
-    p.collider = c;
-    p.body = body;
-    p.serial = c->serial_;
-    p.extent = extent;
-    p.trigger = c->isTrigger;
-    p.is2D = c->is2D;
-    movedStep_[index] = steps_;
-    hearsStay_[index] = hearsStay;
-    moved_.push_back(index);
+  } else {
+    for (BoxCollider* c : changed_) {
+      if (c) gather(*c);
+    }
   }
+  for (BoxCollider* c : changed_) {
+    if (c) c->changedAt_ = kNone;
+  }
+  changed_.clear();
+  everyBox_ = false;
+  gatheredStructure_ = structureVersion_;
   // The slots of removed colliders close up; the others keep the order they came in, which
   // ray casts and presses walk in.
-  if (std::erase(colliders_, nullptr) == 0) return;
+  if (std::exchange(emptySlots_, 0) == 0) return;
+  std::erase(colliders_, nullptr);
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     colliders_[i]->slot_ = static_cast<std::uint32_t>(i);
+}
+
+void Physics::gather(BoxCollider& collider) {
+  BoxCollider* c = &collider;
+  // A box with no finite place touches nothing.
+  const BoxCollider::Footprint* box = c->eligible() ? &c->footprint() : nullptr;
+  if (!box || !std::isfinite(box->minX) || !std::isfinite(box->maxX) || !std::isfinite(box->minY) ||
+      !std::isfinite(box->maxY)) {
+    release(*c);
+    return;
+  }
+  const SceneObject* body = &c->bodyAt(structureVersion_);
+  const bool hearsStay = c->object().hasStayReceivers() || body->hasStayReceivers();
+  BoxCollider::Seen& seen = c->seen_;
+  if (c->proxy_ != kNone && seen.stamp == c->footprintStamp_ && seen.body == body &&
+      seen.trigger == c->isTrigger_ && seen.is2D == c->is2D_) {
+    hearsStay_[c->proxy_] = hearsStay;
+    return;
+  }
+  seen = {c->footprintStamp_, c->isTrigger_, c->is2D_, body};
+  if (c->proxy_ == kNone) {
+    if (freeProxies_.empty()) {
+      c->proxy_ = static_cast<std::uint32_t>(proxies_.size());
+      proxies_.emplace_back();
+      bounds_.emplace_back();
+      movedStep_.push_back(kFree);
+      hearsStay_.push_back(0);
+    } else {
+      c->proxy_ = freeProxies_.back();
+      freeProxies_.pop_back();
+    }
+    proxies_[c->proxy_] = {};
+    proxies_[c->proxy_].bigSlot = kNone;
+    ++liveProxies_;
+  }
+  const std::uint32_t index = c->proxy_;
+  Proxy& p = proxies_[index];
+  const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
+  extentSum_ += extent - p.extent;
+  p.center = box->center;
+  p.u = box->u;
+  p.v = box->v;
+  Bounds& bounds = bounds_[index];
+  bounds.minX = box->minX;
+  bounds.maxX = box->maxX;
+  bounds.minY = box->minY;
+  bounds.maxY = box->maxY;
+  p.collider = c;
+  p.body = body;
+  p.serial = c->serial_;
+  p.extent = extent;
+  p.trigger = c->isTrigger_;
+  p.is2D = c->is2D_;
+  movedStep_[index] = steps_;
+  hearsStay_[index] = hearsStay;
+  moved_.push_back(index);
 }
 
 namespace {
@@ -670,7 +741,7 @@ void Physics::deliver(const Event& event) {
   auto live = [&] {
     return event.kind == EventKind::Exit || (event.a->eligible() && event.b->eligible());
   };
-  const bool is2D = event.a->is2D;
+  const bool is2D = event.a->is2D_;
   for (int side = 0; side < 2; ++side) {
     BoxCollider& self = side == 0 ? *event.a : *event.b;
     BoxCollider& other = side == 0 ? *event.b : *event.a;
@@ -684,7 +755,7 @@ void Physics::deliver(const Event& event) {
 std::optional<RayHit> Physics::raycast(const Ray& ray, float maxDistance) const {
   std::optional<RayHit> best;
   for (BoxCollider* c : colliders_) {
-    if (!c || c->isTrigger || c->is2D || !c->eligible() || missesShadow(*c, ray)) continue;
+    if (!c || c->isTrigger_ || c->is2D_ || !c->eligible() || missesShadow(*c, ray)) continue;
     if (auto d = c->raycast(ray, maxDistance); d && (!best || *d < best->distance))
       best = RayHit{c, *d};
   }
@@ -695,7 +766,7 @@ BoxCollider* Physics::pick(const World& world, const Ray& ray) const {
   BoxCollider* best = nullptr;
   float bestDistance = 0;
   for (BoxCollider* c : colliders_) {
-    if (!c || c->isTrigger || !c->eligible() || missesShadow(*c, ray)) continue;
+    if (!c || c->isTrigger_ || !c->eligible() || missesShadow(*c, ray)) continue;
     const auto d = c->raycast(ray, 1e8f);
     if (!d) continue;
     bool better = !best || *d < bestDistance - 1e-6f;

@@ -30,10 +30,15 @@ class BoxCollider : public Component {
   static constexpr const char* kTypeName = "BoxCollider";
   static void describe(TypeBuilder<BoxCollider>& t);
 
-  Vec3 center;
-  Vec3 size{1, 1, 1};
-  bool isTrigger = false;
-  bool is2D = false;
+  // The box's settings; a change reaches the next physics step.
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 center);
+  Vec3 size() const { return size_; }
+  void setSize(Vec3 size);
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool trigger);
+  bool is2D() const { return is2D_; }
+  void set2D(bool is2D);
 
   /// Fits the box to the object's sprite (depth 1) when added at run time.
   void reset() override;
@@ -63,6 +68,12 @@ class BoxCollider : public Component {
  private:
   friend class Physics;
   SceneObject& bodyAt(std::uint64_t structureVersion) const;
+  void changed();
+
+  Vec3 center_;
+  Vec3 size_{1, 1, 1};
+  bool isTrigger_ = false;
+  bool is2D_ = false;
   // What each physics step reads of every box comes first; the footprint, read only when it
   // changed, last.
   std::uint32_t serial_ = 0;
@@ -77,8 +88,10 @@ class BoxCollider : public Component {
     bool trigger = false, is2D = false;
     const SceneObject* body = nullptr;
   } seen_;
-  std::uint32_t proxy_ = ~0u;  // its record in Physics while it takes part, else none
-  std::uint32_t slot_ = 0;     // where Physics keeps it
+  std::uint32_t proxy_ = ~0u;            // its record in Physics while it takes part, else none
+  std::uint32_t slot_ = ~0u;             // where Physics keeps it, while it does
+  std::uint32_t changedAt_ = ~0u;        // its place in Physics' list of boxes to look at again
+  BoxCollider* nextOnObject_ = nullptr;  // the next of its object's colliders
   mutable Footprint footprint_{};
 };
 
@@ -100,8 +113,11 @@ struct RayHit {
 /// The set of colliders of the world and their trigger contacts. The boxes taking part live in
 /// a uniform grid over their x-y bounds that follows them as they move: a box that moved leaves
 /// the cells it left and enters the ones it entered, and only boxes that moved look for new
-/// contacts, so a step costs about the same per box however many there are. Contacts are
-/// delivered in the order of the colliders' serials.
+/// contacts, so a step costs about the same per box however many there are. The world tells
+/// it which boxes to look at again (their objects moved, were switched on or off or are going,
+/// their settings changed); a step looks at those only, and at every box after a change of
+/// hierarchy, components or bodies. Contacts are delivered in the order of the colliders'
+/// serials.
 class Physics {
  public:
   void add(BoxCollider& collider);
@@ -117,10 +133,13 @@ class Physics {
   void clearContacts();
   /// The hierarchy or the set of rigid bodies changed: colliders look up their bodies again.
   void structureChanged() { ++structureVersion_; }
+  /// The pose, activity or life of OBJECT changed: the next step looks at its boxes again.
+  void objectChanged(const SceneObject& object);
   std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t contactCount() const;
 
  private:
+  friend class BoxCollider;  // asks to be looked at again when its settings change
   static constexpr std::uint32_t kNone = ~0u;
   static constexpr std::uint64_t kFree = ~0ull;  // the moved step of a free record
   struct CellRange {
@@ -157,8 +176,11 @@ class Physics {
     BoxCollider* b;
     std::uint32_t proxyA, proxyB;
   };
-  /// Brings the boxes' records up to date and lists those that changed.
+  /// Brings the records of the boxes to look at up to date and lists those that changed.
   void gatherProxies();
+  void gather(BoxCollider& collider);
+  bool holds(const BoxCollider& collider) const;
+  void lookAgainAt(BoxCollider& collider);
   void release(BoxCollider& collider);
   /// The grid follows the boxes that moved, or is laid out afresh when it no longer fits them.
   void updateGrid();
@@ -181,6 +203,11 @@ class Physics {
   std::uint64_t steps_ = 0;
   // In the order they came; a removed collider leaves a null until the next step.
   std::vector<BoxCollider*> colliders_;
+  std::size_t emptySlots_ = 0;
+  // Boxes to look at in the next step (a removed one leaves a null), unless it looks at all.
+  std::vector<BoxCollider*> changed_;
+  bool everyBox_ = false;
+  std::uint64_t gatheredStructure_ = 0;  // the structure version the last step saw
   std::vector<Proxy> proxies_;
   std::vector<Bounds> bounds_;            // per proxy
   std::vector<std::uint64_t> movedStep_;  // per proxy: the step it last changed

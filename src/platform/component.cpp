@@ -21,6 +21,7 @@ const OperationInfo* ComponentType::operation(std::string_view operationName) co
 void Component::setEnabled(bool on) {
   // Only a component that was running hears it; the scene loader's flags before the start do not.
   const bool wasLive = started_ && isActiveAndEnabled();
+  if (on != enabled_ && object_->hasColliders()) world().physics().objectChanged(*object_);
   enabled_ = on;
   if (wasLive && !on) onDisable();
 }

@@ -1,6 +1,7 @@
 #include "platform/scene_object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/world.h"
 
@@ -38,7 +39,8 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::refreshActiveInHierarchy(bool parentActive) {
-  activeInHierarchy_ = parentActive && activeSelf_;
+  const bool was = std::exchange(activeInHierarchy_, parentActive && activeSelf_);
+  if (colliders_ && was != activeInHierarchy_) world_->physics().objectChanged(*this);
   for (ObjectId c : children_) {
     if (SceneObject* child = world_->get(c)) child->refreshActiveInHierarchy(activeInHierarchy_);
   }
@@ -174,6 +176,7 @@ void SceneObject::markPoseDirty() {
   // A dirty object has only dirty descendants: reading a child's pose cleans its parents first.
   if (poseDirty_) return;
   poseDirty_ = true;
+  if (colliders_) world_->physics().objectChanged(*this);
   for (ObjectId c : children_) {
     if (SceneObject* child = world_->get(c)) child->markPoseDirty();
   }

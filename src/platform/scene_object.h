@@ -109,9 +109,12 @@ class SceneObject {
   bool hasTriggerReceivers() const { return triggerReceivers_ > 0; }
   /// Some component here hears lasting contacts.
   bool hasStayReceivers() const { return stayReceivers_ > 0; }
+  /// Box colliders here take part in physics: a change of pose or activity is told to it.
+  bool hasColliders() const { return colliders_ != nullptr; }
 
  private:
   friend class World;
+  friend class Physics;            // keeps the list of the colliders here
   friend struct SceneBuildAccess;  // the scene loader attaches components without run-time setup
 
   void markPoseDirty();
@@ -129,6 +132,7 @@ class SceneObject {
   bool kept_ = false;
   int triggerReceivers_ = 0;
   int stayReceivers_ = 0;
+  BoxCollider* colliders_ = nullptr;  // those taking part in physics, linked through each
   std::string name_;
   std::string tag_;
   ObjectId parent_;

@@ -32,9 +32,9 @@ nlohmann::json dumpObject(World& world, SceneObject& o) {
   }
   if (const auto* box = o.getComponent<BoxCollider>()) {
     j["collider"] = {{"enabled", box->enabled()},
-                     {"center", vec(box->center)},
-                     {"size", vec(box->size)},
-                     {"isTrigger", box->isTrigger}};
+                     {"center", vec(box->center())},
+                     {"size", vec(box->size())},
+                     {"isTrigger", box->isTrigger()}};
   }
   nlohmann::json components = nlohmann::json::array();
   for (const auto& c : o.components()) {

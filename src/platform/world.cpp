@@ -119,6 +119,7 @@ bool World::precedesInHierarchy(const SceneObject& a, const SceneObject& b) cons
 void World::destroy(SceneObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  if (object.colliders_) physics_.objectChanged(object);
   destructions_.push_back(object.id_);
   for (ObjectId c : object.children_) {
     const Slot& slot = slots_[c.index];

@@ -54,8 +54,8 @@ void claimMachineArrows(bool GameManager::*own) {
 
 void placeMachineGrip(const Component& caller, SceneObject& machine) {
   if (auto* grip = componentOf<BoxCollider>(caller, &machine)) {
-    grip->center = kMachineGripCenter;
-    grip->size = kMachineGripSize;
+    grip->setCenter(kMachineGripCenter);
+    grip->setSize(kMachineGripSize);
   }
 }
 

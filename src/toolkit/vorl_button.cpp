@@ -58,7 +58,10 @@ void VorlButton::start() {
   if (!camera()) log().error("VorlButton on '" + object().name() + "': no camera to press it by");
 
   if (sprite()) UpdateSpriteIds();
-  if (!getComponent<BoxCollider>()) object().addComponent<BoxCollider>()->size.z = kButtonDepth;
+  if (!getComponent<BoxCollider>()) {
+    auto* box = object().addComponent<BoxCollider>();
+    box->setSize({box->size().x, box->size().y, kButtonDepth});
+  }
   const bool makesSounds =
       !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
   if (makesSounds && !getComponent<AudioSource>()) object().addComponent<AudioSource>();

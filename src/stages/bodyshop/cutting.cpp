@@ -92,8 +92,8 @@ constexpr const char* kHintArrows[] = {"left", "right", "top", "bottom"};
 
 void placeGrip(const Component& caller, SceneObject& tool, Vec3 center, Vec3 size) {
   if (auto* grip = componentOf<BoxCollider>(caller, &tool)) {
-    grip->center = center;
-    grip->size = size;
+    grip->setCenter(center);
+    grip->setSize(size);
   }
 }
 

@@ -177,8 +177,8 @@ void FrontSide::dragWelder() {
   // The last spot took the gun's grip away; the handle brings a new one.
   gun->addComponent<frontside_drag>();
   if (auto* grip = componentOf<BoxCollider>(*this, gun)) {
-    grip->center = kGunGripCenter;
-    grip->size = kGunGripSize;
+    grip->setCenter(kGunGripCenter);
+    grip->setSize(kGunGripSize);
   }
   steps::pulse(*gun, kGunThrob, 0.7f, Ease::OutSine);
   // The spot waiting its turn shows dimmed; armed, it shows at full colour, and so fades
