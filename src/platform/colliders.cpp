@@ -88,6 +88,8 @@ void BoxCollider::set2D(bool is2D) {
 }
 
 void BoxCollider::changed() {
+  footprintPose_ = ~0ull;  // worked out again at the next look
+  ++stamp_;
   world().physics().lookAgainAt(*this);
 }
 
@@ -119,7 +121,7 @@ OrientedBox BoxCollider::worldBox() const {
 
 const BoxCollider::Footprint& BoxCollider::footprint() const {
   const std::uint64_t pose = object().poseVersion();
-  if (pose == footprintPose_ && center_ == footprintCenter_ && size_ == footprintSize_) {
+  if (pose == footprintPose_) {
     return footprint_;
   }
   const OrientedBox box = worldBox();
@@ -136,9 +138,7 @@ const BoxCollider::Footprint& BoxCollider::footprint() const {
   const Vec2 w = xy(box.rotation.rotate({0, 0, box.half.z}));
   f.reach = {ex + std::fabs(w.x), ey + std::fabs(w.y)};
   footprintPose_ = pose;
-  footprintCenter_ = center_;
-  footprintSize_ = size_;
-  ++footprintStamp_;
+  ++stamp_;
   return f;
 }
 
@@ -329,18 +329,18 @@ void Physics::gather(BoxCollider& collider) {
   }
   const SceneObject* body = &c->bodyAt(structureVersion_);
   const bool hearsStay = c->object().hasStayReceivers() || body->hasStayReceivers();
-  BoxCollider::Seen& seen = c->seen_;
-  if (c->proxy_ != kNone && seen.stamp == c->footprintStamp_ && seen.body == body &&
-      seen.trigger == c->isTrigger_ && seen.is2D == c->is2D_) {
+  if (c->proxy_ != kNone && c->seenStamp_ == c->stamp_ && c->seenBody_ == body) {
     hearsStay_[c->proxy_] = hearsStay;
     return;
   }
-  seen = {c->footprintStamp_, c->isTrigger_, c->is2D_, body};
+  c->seenStamp_ = c->stamp_;
+  c->seenBody_ = body;
   if (c->proxy_ == kNone) {
     if (freeProxies_.empty()) {
       c->proxy_ = static_cast<std::uint32_t>(proxies_.size());
       proxies_.emplace_back();
       bounds_.emplace_back();
+      shapes_.emplace_back();
       movedStep_.push_back(kFree);
       hearsStay_.push_back(0);
     } else {
@@ -355,20 +355,16 @@ void Physics::gather(BoxCollider& collider) {
   Proxy& p = proxies_[index];
   const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
   extentSum_ += extent - p.extent;
-  p.center = box->center;
-  p.u = box->u;
-  p.v = box->v;
+  p.collider = c;
+  p.extent = extent;
   Bounds& bounds = bounds_[index];
   bounds.minX = box->minX;
   bounds.maxX = box->maxX;
   bounds.minY = box->minY;
   bounds.maxY = box->maxY;
-  p.collider = c;
-  p.body = body;
-  p.serial = c->serial_;
-  p.extent = extent;
-  p.trigger = c->isTrigger_;
-  p.is2D = c->is2D_;
+  bounds.trigger = c->isTrigger_;
+  bounds.is2D = c->is2D_;
+  shapes_[index] = {box->center, box->u, box->v, c->serial_, body->id().index};
   movedStep_[index] = steps_;
   hearsStay_[index] = hearsStay;
   moved_.push_back(index);
@@ -406,14 +402,14 @@ void Physics::updateGrid() {
     // Most moves stay within the cells the box already covers.
     Proxy& p = proxies_[index];
     if (p.placed && p.bigSlot == kNone) {
-      const CellRange was = bounds_[index].cells;
+      const CellRange was = p.cells;
       offGrid_ -= p.offGrid;
       const bool big = locate(index);
       offGrid_ += p.offGrid;
-      const CellRange& now = bounds_[index].cells;
+      const CellRange& now = p.cells;
       if (!big && now.x0 == was.x0 && now.x1 == was.x1 && now.y0 == was.y0 && now.y1 == was.y1)
         continue;
-      bounds_[index].cells = was;
+      p.cells = was;
     }
     unplace(index);
     place(index);
@@ -475,7 +471,7 @@ void Physics::rebuildGrid() {
       big_.push_back(i);
       continue;
     }
-    const CellRange& r = bounds_[i].cells;
+    const CellRange& r = p.cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
       for (std::uint32_t x = r.x0; x <= r.x1; ++x)
         ++cells_[std::size_t{y} * columns + x].room;
@@ -493,7 +489,7 @@ void Physics::rebuildGrid() {
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
     if (!p.collider || p.bigSlot != kNone) continue;
-    const CellRange& r = bounds_[i].cells;
+    const CellRange& r = p.cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
       for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
         Cell& c = cells_[std::size_t{y} * columns + x];
@@ -505,16 +501,19 @@ void Physics::rebuildGrid() {
 
 bool Physics::locate(std::uint32_t index) {
   Bounds& b = bounds_[index];
+  Proxy& p = proxies_[index];
   const GridFrame& g = grid_;
-  proxies_[index].offGrid = b.minX < g.loX || b.minY < g.loY || b.maxX > g.hiX || b.maxY > g.hiY;
+  p.offGrid = b.minX < g.loX || b.minY < g.loY || b.maxX > g.hiX || b.maxY > g.hiY;
   // A box off the grid lies on its border cells. Monotonic, so the cell of the larger of two
   // edges is the larger of their cells, and boxes that meet share a cell.
   auto cellOf = [](float at, float lo, float scale, float last) {
     return static_cast<std::uint32_t>(std::clamp((at - lo) * scale, 0.0f, last));
   };
-  CellRange& r = b.cells;
+  CellRange& r = p.cells;
   r = {cellOf(b.minX, g.loX, g.scale, g.lastColumn), cellOf(b.maxX, g.loX, g.scale, g.lastColumn),
        cellOf(b.minY, g.loY, g.scale, g.lastRow), cellOf(b.maxY, g.loY, g.scale, g.lastRow)};
+  b.firstColumn = r.x0;
+  b.firstRow = r.y0;
   return (b.maxX - b.minX) * g.scale > kMostCells || (b.maxY - b.minY) * g.scale > kMostCells ||
          (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMostCells;
 }
@@ -529,7 +528,7 @@ void Physics::place(std::uint32_t index) {
     big_.push_back(index);
     return;
   }
-  const CellRange& r = bounds_[index].cells;
+  const CellRange& r = p.cells;
   for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
     for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
       Cell& c = cells_[std::size_t{y} * grid_.columns + x];
@@ -561,7 +560,7 @@ void Physics::unplace(std::uint32_t index) {
     p.bigSlot = kNone;
     return;
   }
-  const CellRange r = bounds_[index].cells;
+  const CellRange r = p.cells;
   for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
     for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
       Cell& c = cells_[std::size_t{y} * grid_.columns + x];
@@ -576,15 +575,13 @@ void Physics::unplace(std::uint32_t index) {
 
 // Pairs need a trigger, one world (2D or 3D) and two different bodies.
 void Physics::testPair(std::uint32_t ia, std::uint32_t ib) {
-  const Proxy& a = proxies_[ia];
-  const Proxy& b = proxies_[ib];
-  if (!(a.trigger || b.trigger) || a.is2D != b.is2D || a.body == b.body) return;
-  if (!footprintsOverlap(a, b)) return;
+  if (!(bounds_[ia].trigger || bounds_[ib].trigger) || bounds_[ia].is2D != bounds_[ib].is2D) return;
+  const Shape& a = shapes_[ia];
+  const Shape& b = shapes_[ib];
+  if (a.body == b.body || !footprintsOverlap(a, b)) return;
   if (a.serial > b.serial) std::swap(ia, ib);
-  const Proxy& lo = proxies_[ia];
-  const Proxy& hi = proxies_[ib];
-  fresh_.push_back(
-      {(std::uint64_t{lo.serial} << 32) | hi.serial, lo.collider, hi.collider, ia, ib});
+  const std::uint64_t key = (std::uint64_t{shapes_[ia].serial} << 32) | shapes_[ib].serial;
+  fresh_.push_back({key, proxies_[ia].collider, proxies_[ib].collider, ia, ib});
 }
 
 void Physics::findPairs() {
@@ -603,7 +600,7 @@ void Physics::findPairs() {
       }
       continue;
     }
-    const CellRange& r = m.cells;
+    const CellRange& r = proxies_[im].cells;
     for (std::uint32_t y = r.y0; y <= r.y1; ++y) {
       for (std::uint32_t x = r.x0; x <= r.x1; ++x) {
         const Cell& c = cells_[std::size_t{y} * grid_.columns + x];
@@ -614,7 +611,7 @@ void Physics::findPairs() {
           // branch predictor could learn in a big field: every comparison is made, unbranched.
           // (The first operand is an int so that no compiler reads `&` as a mistaken `&&`.)
           const bool here =
-              int{std::max(r.x0, o.cells.x0) == x} & (std::max(r.y0, o.cells.y0) == y);
+              int{std::max(r.x0, o.firstColumn) == x} & (std::max(r.y0, o.firstRow) == y);
           const bool meet =
               int{m.maxX >= o.minX} & (o.maxX >= m.minX) & (m.maxY >= o.minY) & (o.maxY >= m.minY);
           if (int{here} & meet && !skip(im, j)) testPair(im, j);

@@ -70,26 +70,22 @@ class BoxCollider : public Component {
   SceneObject& bodyAt(std::uint64_t structureVersion) const;
   void changed();
 
+  // What a physics step reads of a box it looks at lies together, in as few cache lines as
+  // it can; the footprint, read only when it changed, last.
   Vec3 center_;
   Vec3 size_{1, 1, 1};
   bool isTrigger_ = false;
   bool is2D_ = false;
-  // What each physics step reads of every box comes first; the footprint, read only when it
-  // changed, last.
   std::uint32_t serial_ = 0;
-  mutable std::uint32_t footprintStamp_ = 0;  // counts the footprint's changes
-  mutable std::uint64_t footprintPose_ = ~0ull;
-  mutable Vec3 footprintCenter_, footprintSize_;
+  mutable std::uint32_t stamp_ = 0;  // counts the changes of the footprint and the settings
+  std::uint32_t proxy_ = ~0u;        // its record in Physics while it takes part, else none
+  mutable std::uint64_t footprintPose_ = ~0ull;  // the pose the footprint was worked out for
   mutable SceneObject* body_ = nullptr;
   mutable std::uint64_t bodyVersion_ = 0;
   // What the last physics step saw of it, so a box that stayed put keeps its contacts.
-  struct Seen {
-    std::uint32_t stamp = 0;
-    bool trigger = false, is2D = false;
-    const SceneObject* body = nullptr;
-  } seen_;
-  std::uint32_t proxy_ = ~0u;            // its record in Physics while it takes part, else none
-  std::uint32_t slot_ = ~0u;             // where Physics keeps it, while it does
+  std::uint32_t seenStamp_ = 0;
+  std::uint32_t slot_ = ~0u;  // where Physics keeps it, while it does
+  const SceneObject* seenBody_ = nullptr;
   std::uint32_t changedAt_ = ~0u;        // its place in Physics' list of boxes to look at again
   BoxCollider* nextOnObject_ = nullptr;  // the next of its object's colliders
   mutable Footprint footprint_{};
@@ -145,22 +141,25 @@ class Physics {
   struct CellRange {
     std::uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   };
-  // A box taking part. What the search reads of every box it passes is kept apart, small
-  // and dense.
-  struct Bounds {
+  // A box taking part, in three records: what the search reads of every box it passes, of
+  // every box whose bounds meet a moved one's, and of the box itself. The first two are kept
+  // small, dense and two to a cache line.
+  struct alignas(32) Bounds {
     float minX, maxX, minY, maxY;
-    CellRange cells;  // where it lies in the grid, while placed
+    std::uint32_t firstColumn, firstRow;  // its first cell, while placed
+    bool trigger, is2D;
   };
-  // The rest, one cache line each, read for the boxes whose bounds meet.
-  struct alignas(64) Proxy {
-    Vec2 center, u, v;      // its footprint's shape
-    BoxCollider* collider;  // null while the record is free
-    const SceneObject* body;
+  struct alignas(32) Shape {
+    Vec2 center, u, v;  // its footprint
     std::uint32_t serial;
+    std::uint32_t body;  // the slot of its body's object, which is the same for one body
+  };
+  struct Proxy {
+    BoxCollider* collider;  // null while the record is free
+    CellRange cells;        // where it lies in the grid, while placed
     std::uint32_t bigSlot;  // its place in big_ when too big for cells, else kNone
     float extent;           // its larger side, for the grid's cell size
-    bool trigger, is2D;
-    bool placed, offGrid;  // in the grid; partly beyond the grid's edges
+    bool placed, offGrid;   // in the grid; partly beyond the grid's edges
   };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
   struct Contact {
@@ -210,6 +209,7 @@ class Physics {
   std::uint64_t gatheredStructure_ = 0;  // the structure version the last step saw
   std::vector<Proxy> proxies_;
   std::vector<Bounds> bounds_;            // per proxy
+  std::vector<Shape> shapes_;             // per proxy
   std::vector<std::uint64_t> movedStep_;  // per proxy: the step it last changed
   // Per proxy: its object or body had a component with a stay hook at this step's start.
   std::vector<std::uint8_t> hearsStay_;

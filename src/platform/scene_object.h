@@ -123,7 +123,8 @@ class SceneObject {
 
   World* world_;
   ObjectId id_;
-  // What every frame and physics step asks of every object, together near the front.
+  // What every frame and physics step asks of every object, and what a move reads and
+  // writes, together near the front.
   mutable std::uint64_t poseVersion_ = 0;
   mutable bool poseDirty_ = true;
   bool activeSelf_ = true;
@@ -133,17 +134,16 @@ class SceneObject {
   int triggerReceivers_ = 0;
   int stayReceivers_ = 0;
   BoxCollider* colliders_ = nullptr;  // those taking part in physics, linked through each
-  std::string name_;
-  std::string tag_;
   ObjectId parent_;
   std::vector<ObjectId> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-
   Vec3 localPosition_;
   Vec3 localEuler_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   mutable WorldPose worldPose_;
+  std::string name_;
+  std::string tag_;
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>
