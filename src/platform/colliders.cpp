@@ -669,7 +669,8 @@ void Physics::step() {
   findPairs();
 
   // New pairs enter, lasting ones stay, lost ones exit; a contact whose collider stopped taking
-  // part (disabled, deactivated, removed) ends without an exit.
+  // part (disabled, deactivated, removed) ends without an exit. A lasting contact that nothing
+  // at either end listens to is passed over without a look at its objects.
   events_.clear();
   std::size_t i = 0, j = 0;
   while (i < found_.size() || j < contacts_.size()) {
@@ -683,8 +684,9 @@ void Physics::step() {
         events_.push_back({EventKind::Exit, gone.a, gone.b, gone.proxyA, gone.proxyB});
       ++j;
     } else {
-      events_.push_back(
-          {EventKind::Stay, found_[i].a, found_[i].b, found_[i].proxyA, found_[i].proxyB});
+      const Contact& c = found_[i];
+      if (hearsStay_[c.proxyA] || hearsStay_[c.proxyB])
+        events_.push_back({EventKind::Stay, c.a, c.b, c.proxyA, c.proxyB});
       ++i;
       ++j;
     }
@@ -693,20 +695,42 @@ void Physics::step() {
   // The two lists trade places each step: both keep the larger room, so no later step grows.
   found_.reserve(contacts_.capacity());
 
-  // Delivered after the search. A handler may end a later event's contact: check again. A
-  // lasting contact that nothing at either end listens to is passed over without a look at
-  // its objects, unless a handler changed the hierarchy and so perhaps a box's body.
-  // Components added meanwhile have not started and hear nothing yet.
+  // Delivered after the search. A handler may end a later event's contact: check again. Once a
+  // handler changes the hierarchy, and so perhaps a box's body, the stays passed over join the
+  // rest. Components added meanwhile have not started and hear nothing yet.
   const std::uint64_t structure = structureVersion_;
+  bool everyStay = false;
   for (std::size_t e = 0; e < events_.size(); ++e) {
-    const Event& event = events_[e];
-    if (event.kind == EventKind::Stay && structureVersion_ == structure &&
-        !hearsStay_[event.proxyA] && !hearsStay_[event.proxyB]) {
-      continue;
+    if (!everyStay && structureVersion_ != structure) {
+      everyStay = true;
+      addPassedOverStays(e);
     }
-    deliver(event);
+    deliver(events_[e]);
   }
   events_.clear();
+}
+
+void Physics::addPassedOverStays(std::size_t from) {
+  const auto keyOf = [](const Event& e) {
+    return (std::uint64_t{e.a->serial_} << 32) | e.b->serial_;
+  };
+  const std::uint64_t after = from == 0 ? 0 : keyOf(events_[from - 1]);
+  auto contact = std::upper_bound(contacts_.begin(), contacts_.end(), after,
+                                  [](std::uint64_t key, const Contact& c) { return key < c.key; });
+  // Both lists are in key order; a contact with no event of its key was a stay passed over.
+  restaged_.clear();
+  for (std::size_t e = from; e < events_.size() || contact != contacts_.end();) {
+    if (contact == contacts_.end() || (e < events_.size() && keyOf(events_[e]) <= contact->key)) {
+      if (contact != contacts_.end() && keyOf(events_[e]) == contact->key) ++contact;
+      restaged_.push_back(events_[e++]);
+    } else {
+      restaged_.push_back(
+          {EventKind::Stay, contact->a, contact->b, contact->proxyA, contact->proxyB});
+      ++contact;
+    }
+  }
+  events_.resize(from);
+  events_.insert(events_.end(), restaged_.begin(), restaged_.end());
 }
 
 void Physics::deliver(const Event& event) {

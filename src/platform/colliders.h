@@ -196,6 +196,8 @@ class Physics {
   void dropRemovedContacts();
   bool removed(const Contact& contact) const;
   void deliver(const Event& event);
+  /// Puts the lasting contacts whose stays were passed over among the events from FROM on.
+  void addPassedOverStays(std::size_t from);
 
   std::uint32_t nextSerial_ = 1;
   std::uint64_t structureVersion_ = 1;
@@ -239,6 +241,7 @@ class Physics {
   std::vector<std::uint32_t> removedSerials_;  // of colliders gone since the last step
   std::vector<Contact> found_;
   std::vector<Event> events_;
+  std::vector<Event> restaged_;
 };
 
 }  // namespace cw
