@@ -623,17 +623,38 @@ void Physics::findPairs() {
     }
   }
   sortFresh();
-  // Two boxes that both stayed put touch as they did; they join the new pairs in key order. A
-  // box that left has a free record, and one that came since has moved.
+}
+
+void Physics::compareContacts() {
+  // The contacts now are last step's between two boxes that both stayed put, and the pairs with
+  // a box that moved; one walk of both lists in key order finds them and their events. A box
+  // that left has a free record, and one that came since has moved.
   found_.clear();
-  auto next = fresh_.begin();
-  for (const Contact& c : contacts_) {
-    if (movedStep_[c.proxyA] >= steps_ || movedStep_[c.proxyB] >= steps_) continue;
-    for (; next != fresh_.end() && next->key < c.key; ++next)
-      found_.push_back(*next);
+  events_.clear();
+  const auto stay = [&](const Contact& c) {
+    if (hearsStay_[c.proxyA] || hearsStay_[c.proxyB])
+      events_.push_back({EventKind::Stay, c.a, c.b, c.proxyA, c.proxyB});
+  };
+  const auto enter = [&](const Contact& c) {
     found_.push_back(c);
+    events_.push_back({EventKind::Enter, c.a, c.b, c.proxyA, c.proxyB});
+  };
+  auto fresh = fresh_.begin();
+  for (const Contact& old : contacts_) {
+    for (; fresh != fresh_.end() && fresh->key < old.key; ++fresh)
+      enter(*fresh);
+    if (fresh != fresh_.end() && fresh->key == old.key) {
+      found_.push_back(*fresh);
+      stay(*fresh++);
+    } else if (movedStep_[old.proxyA] < steps_ && movedStep_[old.proxyB] < steps_) {
+      found_.push_back(old);
+      stay(old);
+    } else if (old.a->eligible() && old.b->eligible()) {
+      events_.push_back({EventKind::Exit, old.a, old.b, old.proxyA, old.proxyB});
+    }
   }
-  found_.insert(found_.end(), next, fresh_.end());
+  for (; fresh != fresh_.end(); ++fresh)
+    enter(*fresh);
 }
 
 void Physics::sortFresh() {
@@ -667,30 +688,7 @@ void Physics::step() {
   gatherProxies();
   updateGrid();
   findPairs();
-
-  // New pairs enter, lasting ones stay, lost ones exit; a contact whose collider stopped taking
-  // part (disabled, deactivated, removed) ends without an exit. A lasting contact that nothing
-  // at either end listens to is passed over without a look at its objects.
-  events_.clear();
-  std::size_t i = 0, j = 0;
-  while (i < found_.size() || j < contacts_.size()) {
-    if (j == contacts_.size() || (i < found_.size() && found_[i].key < contacts_[j].key)) {
-      events_.push_back(
-          {EventKind::Enter, found_[i].a, found_[i].b, found_[i].proxyA, found_[i].proxyB});
-      ++i;
-    } else if (i == found_.size() || contacts_[j].key < found_[i].key) {
-      const Contact& gone = contacts_[j];
-      if (gone.a->eligible() && gone.b->eligible())
-        events_.push_back({EventKind::Exit, gone.a, gone.b, gone.proxyA, gone.proxyB});
-      ++j;
-    } else {
-      const Contact& c = found_[i];
-      if (hearsStay_[c.proxyA] || hearsStay_[c.proxyB])
-        events_.push_back({EventKind::Stay, c.a, c.b, c.proxyA, c.proxyB});
-      ++i;
-      ++j;
-    }
-  }
+  compareContacts();
   contacts_.swap(found_);
   // The two lists trade places each step: both keep the larger room, so no later step grows.
   found_.reserve(contacts_.capacity());

@@ -189,8 +189,12 @@ class Physics {
   bool locate(std::uint32_t proxy);
   void place(std::uint32_t proxy);
   void unplace(std::uint32_t proxy);
-  /// Last step's pairs of boxes that stayed put, and the pairs of those that moved.
+  /// The pairs with a box that moved, in key order, into fresh_.
   void findPairs();
+  /// The contacts now, into found_, and their events: new pairs enter, lasting ones stay
+  /// (those nobody hears are passed over), lost ones exit; a contact whose collider stopped
+  /// taking part (disabled, deactivated, removed) ends without an exit.
+  void compareContacts();
   void testPair(std::uint32_t a, std::uint32_t b);
   void sortFresh();
   void dropRemovedContacts();
