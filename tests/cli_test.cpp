@@ -130,6 +130,20 @@ TEST(CliTest, TheSeatsStageIsAskedForByName) {
   EXPECT_EQ(state["objects"][1]["name"], "seat");
 }
 
+TEST(CliTest, AStageStartedThroughTheMenuFindsTheMenuStartedAndItsMusicKept) {
+  const GameRun run = runGame("via-menu", "--scene 8 --via-menu --seconds 0.2", "", contentDir());
+  ASSERT_EQ(run.status, 0) << slurp(run.dir / "stderr.txt");
+  const std::string log = slurp(run.dir / "out.log");
+  ASSERT_NE(log.find("1st Time Play"), std::string::npos) << log;
+  EXPECT_LT(log.find("1st Time Play"), log.find("scene 8 loaded"));
+  const auto state = nlohmann::json::parse(slurp(run.dir / "out.json"));
+  EXPECT_EQ(state["scene"], 8);
+  bool music = false;
+  for (const auto& o : state["objects"])
+    music = music || o["name"] == "BgSound";
+  EXPECT_TRUE(music);
+}
+
 // The usage is made from the option table; the README's list must keep up with it.
 TEST(CliTest, TheHelpListsEveryOptionAndTheReadmeDoesToo) {
   const auto dir = freshDir("help");

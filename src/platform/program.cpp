@@ -113,7 +113,13 @@ std::optional<int> Program::start() {
   if (const auto status = startRecording()) return status;
   if (options_.monkey) options_.viaMenu = true;
   const std::optional<int> menu = ProgramOptions().scene;
-  if (options_.viaMenu && options_.scene != menu && !world_->loadSceneNow(*menu)) return 2;
+  if (options_.viaMenu && options_.scene != menu) {
+    if (!world_->loadSceneNow(*menu)) return 2;
+    // One frame of the menu, as a player sees at least: its start steps begin the music
+    // and the ads that play on into the stages.
+    FrameInput menuFrame;
+    world_->runFrame(menuFrame);
+  }
   if (options_.scene && !world_->loadSceneNow(*options_.scene)) return 2;
   if (options_.monkey && game_.makePlayer)
     startMonkey();
