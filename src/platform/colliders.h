@@ -152,7 +152,7 @@ class Physics {
   struct alignas(32) Shape {
     Vec2 center, u, v;  // its footprint
     std::uint32_t serial;
-    std::uint32_t body;  // the slot of its body's object, which is the same for one body
+    std::uint32_t body;  // its body object's slot in the world, shared by the boxes of one body
   };
   struct Proxy {
     BoxCollider* collider;  // null while the record is free
