@@ -1,11 +1,15 @@
 // The trigger scene at three sizes: N sprites in a square layout, every second one with a
 // turned trigger box, every fourth box reaching over to the next, and every fifth box sliding
 // to and fro; one physics step per frame. The time per frame should grow about as N
-// does. Also the teardown of such a scene, which must grow as N does too.
+// does; one benchmark takes the sizes in turn to measure that growth on a busy machine. Also the
+// teardown of such a scene, which must grow as N does too.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "platform/camera.h"
@@ -90,6 +94,43 @@ void BM_TriggerScene(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(game.world().physics().contactCount());
 }
 BENCHMARK(BM_TriggerScene)->Arg(300)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+// The three sizes in turn, a few milliseconds of each at a time, so that a machine shared with
+// other work slows them alike: the counters are the frame at each size and its growth per ×10,
+// which runs of the sizes one after the other, seconds apart, show only as well as the
+// machine's load holds still.
+void BM_TriggerSceneGrowth(benchmark::State& state) {
+  constexpr int kSizes[] = {300, 3000, 30000};
+  constexpr int kFramesPerTurn[] = {1000, 100, 10};
+  std::vector<std::unique_ptr<HeadlessGame>> games;
+  for (const int sprites : kSizes) {
+    games.push_back(std::make_unique<HeadlessGame>(sceneOptions()));
+    buildTriggerScene(*games.back(), sprites);
+    for (int i = 0; i < 400; ++i)
+      games.back()->frame(Time::kFixedDeltaTime);
+  }
+  double seconds[3] = {};
+  double frames[3] = {};
+  for (auto _ : state) {
+    for (int size = 0; size < 3; ++size) {
+      const auto began = std::chrono::steady_clock::now();
+      for (int f = 0; f < kFramesPerTurn[size]; ++f)
+        games[static_cast<std::size_t>(size)]->frame(Time::kFixedDeltaTime);
+      seconds[size] +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      frames[size] += kFramesPerTurn[size];
+    }
+  }
+  double perFrame[3];
+  for (int size = 0; size < 3; ++size)
+    perFrame[size] = seconds[size] / frames[size] * 1e6;
+  state.counters["us_300"] = perFrame[0];
+  state.counters["us_3000"] = perFrame[1];
+  state.counters["us_30000"] = perFrame[2];
+  state.counters["x_3000"] = perFrame[1] / perFrame[0];
+  state.counters["x_30000"] = perFrame[2] / perFrame[1];
+}
+BENCHMARK(BM_TriggerSceneGrowth)->Unit(benchmark::kMillisecond);
 
 void BM_TriggerSceneTeardown(benchmark::State& state) {
   for (auto _ : state) {

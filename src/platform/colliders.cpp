@@ -285,25 +285,23 @@ void Physics::release(BoxCollider& collider) {
 void Physics::gatherProxies() {
   ++steps_;
   moved_.clear();
-  if (everyBox_ || gatheredStructure_ != structureVersion_) {
-    const std::size_t count = colliders_.size();
+  // The boxes and their objects lie all over the heap; ask for what a step reads of them a few
+  // boxes ahead.
+  const auto gatherEach = [this](const std::vector<BoxCollider*>& boxes) {
+    const auto ask = [](const void* at) {
+      const char* line = static_cast<const char*>(at);
+      __builtin_prefetch(line);
+      __builtin_prefetch(line + 64);
+      __builtin_prefetch(line + 128);
+    };
+    const std::size_t count = boxes.size();
     for (std::size_t i = 0; i < count; ++i) {
-      // The boxes and their objects lie all over the heap; ask for what a step reads of them a
-      // few boxes ahead.
-      if (i + 32 < count && colliders_[i + 32]) {
-        const char* ahead = reinterpret_cast<const char*>(colliders_[i + 32]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        __builtin_prefetch(ahead + 128);
-      }
-      if (i + 16 < count && colliders_[i + 16]) __builtin_prefetch(&colliders_[i + 16]->object());
-      if (BoxCollider* c = colliders_[i]) gather(*c);
+      if (i + 32 < count && boxes[i + 32]) ask(boxes[i + 32]);
+      if (i + 16 < count && boxes[i + 16]) ask(&boxes[i + 16]->object());
+      if (BoxCollider* c = boxes[i]) gather(*c);
     }
-  } else {
-    for (BoxCollider* c : changed_) {
-      if (c) gather(*c);
-    }
-  }
+  };
+  gatherEach(everyBox_ || gatheredStructure_ != structureVersion_ ? colliders_ : changed_);
   for (BoxCollider* c : changed_) {
     if (c) c->changedAt_ = kNone;
   }
@@ -592,7 +590,20 @@ void Physics::findPairs() {
   const auto skip = [&](std::uint32_t m, std::uint32_t j) {
     return j == m || (movedStep_[j] == steps_ && j > m);
   };
-  for (const std::uint32_t im : moved_) {
+  // What the boxes a few ahead will read first: their records, then the boxes in their first
+  // cell.
+  const std::size_t count = moved_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + 8 < count) {
+      __builtin_prefetch(&proxies_[moved_[k + 8]]);
+      __builtin_prefetch(&bounds_[moved_[k + 8]]);
+    }
+    if (k + 4 < count) {
+      const CellRange& ahead = proxies_[moved_[k + 4]].cells;
+      const Cell& first = cells_[std::size_t{ahead.y0} * grid_.columns + ahead.x0];
+      __builtin_prefetch(cellItems_.data() + first.start);
+    }
+    const std::uint32_t im = moved_[k];
     const Bounds& m = bounds_[im];
     if (proxies_[im].bigSlot != kNone) {
       for (std::uint32_t j = 0; j < proxies_.size(); ++j) {
