@@ -90,7 +90,7 @@ void BoxCollider::set2D(bool is2D) {
 void BoxCollider::changed() {
   footprintPose_ = ~0ull;  // worked out again at the next look
   ++stamp_;
-  world().physics().lookAgainAt(*this);
+  world().physics().objectChanged(object());
 }
 
 void BoxCollider::reset() {
@@ -198,22 +198,18 @@ void Physics::add(BoxCollider& collider) {
   colliders_.push_back(&collider);
   SceneObject& object = collider.object();
   collider.nextOnObject_ = std::exchange(object.colliders_, &collider);
-  lookAgainAt(collider);
+  objectChanged(object);
 }
 
 bool Physics::holds(const BoxCollider& collider) const {
   return collider.slot_ < colliders_.size() && colliders_[collider.slot_] == &collider;
 }
 
-void Physics::lookAgainAt(BoxCollider& collider) {
-  if (collider.changedAt_ != kNone || !holds(collider)) return;
-  collider.changedAt_ = static_cast<std::uint32_t>(changed_.size());
-  changed_.push_back(&collider);
-}
-
-void Physics::objectChanged(const SceneObject& object) {
-  for (BoxCollider* c = object.colliders_; c; c = c->nextOnObject_)
-    lookAgainAt(*c);
+void Physics::objectChanged(SceneObject& object) {
+  if (!object.colliders_ || object.changedList_ == changedList_) return;
+  object.changedList_ = changedList_;
+  object.changedAt_ = static_cast<std::uint32_t>(changed_.size());
+  changed_.push_back(&object);
 }
 
 void Physics::remove(BoxCollider& collider) {
@@ -222,12 +218,16 @@ void Physics::remove(BoxCollider& collider) {
   if (holds(collider)) {
     colliders_[collider.slot_] = nullptr;
     ++emptySlots_;
-    BoxCollider** link = &collider.object().colliders_;
+    SceneObject& object = collider.object();
+    BoxCollider** link = &object.colliders_;
     while (*link != &collider)
       link = &(*link)->nextOnObject_;
     *link = collider.nextOnObject_;
+    if (!object.colliders_ && object.changedList_ == changedList_) {
+      changed_[object.changedAt_] = nullptr;
+      object.changedList_ = 0;
+    }
   }
-  if (collider.changedAt_ != kNone) changed_[std::exchange(collider.changedAt_, kNone)] = nullptr;
   release(collider);
   if (!contacts_.empty()) removedSerials_.push_back(collider.serial_);
   if (!events_.empty()) {
@@ -287,25 +287,31 @@ void Physics::gatherProxies() {
   moved_.clear();
   // The boxes and their objects lie all over the heap; ask for what a step reads of them a few
   // boxes ahead.
-  const auto gatherEach = [this](const std::vector<BoxCollider*>& boxes) {
-    const auto ask = [](const void* at) {
-      const char* line = static_cast<const char*>(at);
-      __builtin_prefetch(line);
-      __builtin_prefetch(line + 64);
-      __builtin_prefetch(line + 128);
-    };
-    const std::size_t count = boxes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + 32 < count && boxes[i + 32]) ask(boxes[i + 32]);
-      if (i + 16 < count && boxes[i + 16]) ask(&boxes[i + 16]->object());
-      if (BoxCollider* c = boxes[i]) gather(*c);
-    }
+  const auto ask = [](const void* at) {
+    const char* line = static_cast<const char*>(at);
+    __builtin_prefetch(line);
+    __builtin_prefetch(line + 64);
+    __builtin_prefetch(line + 128);
   };
-  gatherEach(everyBox_ || gatheredStructure_ != structureVersion_ ? colliders_ : changed_);
-  for (BoxCollider* c : changed_) {
-    if (c) c->changedAt_ = kNone;
+  if (everyBox_ || gatheredStructure_ != structureVersion_) {
+    const std::size_t count = colliders_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 32 < count && colliders_[i + 32]) ask(colliders_[i + 32]);
+      if (i + 16 < count && colliders_[i + 16]) ask(&colliders_[i + 16]->object());
+      if (BoxCollider* c = colliders_[i]) gather(*c);
+    }
+  } else {
+    const std::size_t count = changed_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 32 < count && changed_[i + 32]) ask(changed_[i + 32]);
+      if (i + 16 < count && changed_[i + 16]) ask(changed_[i + 16]->colliders_);
+      if (!changed_[i]) continue;
+      for (BoxCollider* c = changed_[i]->colliders_; c; c = c->nextOnObject_)
+        gather(*c);
+    }
   }
   changed_.clear();
+  ++changedList_;
   everyBox_ = false;
   gatheredStructure_ = structureVersion_;
   // The slots of removed colliders close up; the others keep the order they came in, which

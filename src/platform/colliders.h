@@ -86,7 +86,6 @@ class BoxCollider : public Component {
   std::uint32_t seenStamp_ = 0;
   std::uint32_t slot_ = ~0u;  // where Physics keeps it, while it does
   const SceneObject* seenBody_ = nullptr;
-  std::uint32_t changedAt_ = ~0u;        // its place in Physics' list of boxes to look at again
   BoxCollider* nextOnObject_ = nullptr;  // the next of its object's colliders
   mutable Footprint footprint_{};
 };
@@ -130,12 +129,11 @@ class Physics {
   /// The hierarchy or the set of rigid bodies changed: colliders look up their bodies again.
   void structureChanged() { ++structureVersion_; }
   /// The pose, activity or life of OBJECT changed: the next step looks at its boxes again.
-  void objectChanged(const SceneObject& object);
+  void objectChanged(SceneObject& object);
   std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t contactCount() const;
 
  private:
-  friend class BoxCollider;  // asks to be looked at again when its settings change
   static constexpr std::uint32_t kNone = ~0u;
   static constexpr std::uint64_t kFree = ~0ull;  // the moved step of a free record
   struct CellRange {
@@ -179,7 +177,6 @@ class Physics {
   void gatherProxies();
   void gather(BoxCollider& collider);
   bool holds(const BoxCollider& collider) const;
-  void lookAgainAt(BoxCollider& collider);
   void release(BoxCollider& collider);
   /// The grid follows the boxes that moved, or is laid out afresh when it no longer fits them.
   void updateGrid();
@@ -209,8 +206,11 @@ class Physics {
   // In the order they came; a removed collider leaves a null until the next step.
   std::vector<BoxCollider*> colliders_;
   std::size_t emptySlots_ = 0;
-  // Boxes to look at in the next step (a removed one leaves a null), unless it looks at all.
-  std::vector<BoxCollider*> changed_;
+  // The objects whose boxes the next step looks at, unless it looks at all (an object whose
+  // last box went leaves a null). Listing an object reads nothing but the object, which the
+  // change that lists it has just touched.
+  std::vector<SceneObject*> changed_;
+  std::uint64_t changedList_ = 1;  // counts the lists, so a step need not clear each object
   bool everyBox_ = false;
   std::uint64_t gatheredStructure_ = 0;  // the structure version the last step saw
   std::vector<Proxy> proxies_;

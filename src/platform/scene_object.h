@@ -126,14 +126,17 @@ class SceneObject {
   // What every frame and physics step asks of every object, and what a move reads and
   // writes, together near the front.
   mutable std::uint64_t poseVersion_ = 0;
+  BoxCollider* colliders_ = nullptr;  // those taking part in physics, linked through each
+  // In the physics' list of objects to look at (at this place) while it is that list's.
+  std::uint64_t changedList_ = 0;
+  std::uint32_t changedAt_ = 0;
+  int triggerReceivers_ = 0;
+  int stayReceivers_ = 0;
   mutable bool poseDirty_ = true;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool kept_ = false;
-  int triggerReceivers_ = 0;
-  int stayReceivers_ = 0;
-  BoxCollider* colliders_ = nullptr;  // those taking part in physics, linked through each
   ObjectId parent_;
   std::vector<ObjectId> children_;
   Vec3 localPosition_;
