@@ -95,13 +95,14 @@ void BM_TriggerScene(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerScene)->Arg(300)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
-// The three sizes in turn, a few milliseconds of each at a time, so that a machine shared with
-// other work slows them alike: the counters are the frame at each size and its growth per ×10,
-// which runs of the sizes one after the other, seconds apart, show only as well as the
-// machine's load holds still.
+// The three sizes in turn, a few tens of milliseconds of each at a time, so that a machine
+// shared with other work slows them alike: the counters are the frame at each size and its
+// growth per ×10, which runs of the sizes one after the other, seconds apart, show only as well
+// as the machine's load holds still. A turn is long enough that the first frames of each,
+// whose data the other sizes pushed out of the caches, weigh little.
 void BM_TriggerSceneGrowth(benchmark::State& state) {
   constexpr int kSizes[] = {300, 3000, 30000};
-  constexpr int kFramesPerTurn[] = {1000, 100, 10};
+  constexpr int kFramesPerTurn[] = {6000, 600, 60};
   std::vector<std::unique_ptr<HeadlessGame>> games;
   for (const int sprites : kSizes) {
     games.push_back(std::make_unique<HeadlessGame>(sceneOptions()));
