@@ -421,7 +421,9 @@ void Physics::updateGrid() {
 }
 
 void Physics::rebuildGrid() {
-  // Cells about the size of a typical box, a few per box at most however the boxes spread.
+  // Cells half as wide again as a typical box, a few per box at most however the boxes spread:
+  // against cells a box wide, each box covers fewer, so a step walks less of the grid's memory
+  // for a few more boxes per cell.
   float loX = 0, loY = 0, hiX = 0, hiY = 0;
   bool first = true;
   extentSum_ = 0;
@@ -440,8 +442,9 @@ void Physics::rebuildGrid() {
   const double mean = extentSum_ / n;
   const double spanX = double{hiX} - loX, spanY = double{hiY} - loY;
   const double maxCells = 4.0 * static_cast<double>(n);
-  double cell =
-      std::max({mean, std::sqrt(spanX * spanY / maxCells), std::max(spanX, spanY) / maxCells});
+  constexpr double kCellInBoxes = 1.5;
+  double cell = std::max({kCellInBoxes * mean, std::sqrt(spanX * spanY / maxCells),
+                          std::max(spanX, spanY) / maxCells});
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
   const double perUnit = 1 / cell;
   auto cellsAcross = [perUnit, maxCells](double span) {
