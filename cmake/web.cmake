@@ -42,15 +42,21 @@ add_library(carworks_game STATIC ${GAME_SOURCES})
 target_link_libraries(carworks_game PUBLIC carworks_platform)
 carworks_warnings(carworks_game)
 
-# The art: the packer built for the host (not with emscripten), then run on content/sprites.
+# A tool of tools/DIR built for the host (not with emscripten), as DIR-tool/BINARY, to be run
+# while the web build is made.
 include(ExternalProject)
-ExternalProject_Add(carworks_atlas_tool
-  SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/atlas"
-  BINARY_DIR "${CMAKE_BINARY_DIR}/atlas-tool"
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  BUILD_ALWAYS ON  # its own build knows when the packer's sources changed
-  BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/atlas-tool/carworks_atlas"
-  INSTALL_COMMAND "")
+function(carworks_host_tool target dir binary)
+  ExternalProject_Add(${target}
+    SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/${dir}"
+    BINARY_DIR "${CMAKE_BINARY_DIR}/${dir}-tool"
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON  # its own build knows when the tool's sources changed
+    BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/${dir}-tool/${binary}"
+    INSTALL_COMMAND "")
+endfunction()
+
+# The art: the packer, run on content/sprites.
+carworks_host_tool(carworks_atlas_tool atlas carworks_atlas)
 file(GLOB_RECURSE SPRITE_FILES CONFIGURE_DEPENDS content/sprites/*.svg content/sprites/*.png)
 file(GLOB SCENE_FILES CONFIGURE_DEPENDS content/scenes/*.json)
 set(ATLAS_INDEX "${CMAKE_BINARY_DIR}/atlas/atlas.json")
@@ -87,13 +93,7 @@ carworks_warnings(carworks)
 # --web), a tenth of the WAVs' size, and preloaded as /content/sounds/NAME.ogg.
 find_program(CARWORKS_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(HOST_SOUNDGEN "${CMAKE_BINARY_DIR}/soundgen-tool/carworks_soundgen")
-ExternalProject_Add(carworks_soundgen_tool
-  SOURCE_DIR "${CMAKE_SOURCE_DIR}/tools/soundgen"
-  BINARY_DIR "${CMAKE_BINARY_DIR}/soundgen-tool"
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  BUILD_ALWAYS ON  # its own build knows when the synthesiser's sources changed
-  BUILD_BYPRODUCTS "${HOST_SOUNDGEN}"
-  INSTALL_COMMAND "")
+carworks_host_tool(carworks_soundgen_tool soundgen carworks_soundgen)
 
 file(GLOB SOUND_RECIPES CONFIGURE_DEPENDS content/sounds/recipes/*.json)
 set(WEB_SOUNDS "${CMAKE_BINARY_DIR}/sounds")

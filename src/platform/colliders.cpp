@@ -322,53 +322,52 @@ void Physics::gatherProxies() {
     colliders_[i]->slot_ = static_cast<std::uint32_t>(i);
 }
 
-void Physics::gather(BoxCollider& collider) {
-  BoxCollider* c = &collider;
+void Physics::gather(BoxCollider& c) {
   // A box with no finite place touches nothing.
-  const BoxCollider::Footprint* box = c->eligible() ? &c->footprint() : nullptr;
+  const BoxCollider::Footprint* box = c.eligible() ? &c.footprint() : nullptr;
   if (!box || !std::isfinite(box->minX) || !std::isfinite(box->maxX) || !std::isfinite(box->minY) ||
       !std::isfinite(box->maxY)) {
-    release(*c);
+    release(c);
     return;
   }
-  const SceneObject* body = &c->bodyAt(structureVersion_);
-  const bool hearsStay = c->object().hasStayReceivers() || body->hasStayReceivers();
-  if (c->proxy_ != kNone && c->seenStamp_ == c->stamp_ && c->seenBody_ == body) {
-    hearsStay_[c->proxy_] = hearsStay;
+  const SceneObject* body = &c.bodyAt(structureVersion_);
+  const bool hearsStay = c.object().hasStayReceivers() || body->hasStayReceivers();
+  if (c.proxy_ != kNone && c.seenStamp_ == c.stamp_ && c.seenBody_ == body) {
+    hearsStay_[c.proxy_] = hearsStay;
     return;
   }
-  c->seenStamp_ = c->stamp_;
-  c->seenBody_ = body;
-  if (c->proxy_ == kNone) {
+  c.seenStamp_ = c.stamp_;
+  c.seenBody_ = body;
+  if (c.proxy_ == kNone) {
     if (freeProxies_.empty()) {
-      c->proxy_ = static_cast<std::uint32_t>(proxies_.size());
+      c.proxy_ = static_cast<std::uint32_t>(proxies_.size());
       proxies_.emplace_back();
       bounds_.emplace_back();
       shapes_.emplace_back();
       movedStep_.push_back(kFree);
       hearsStay_.push_back(0);
     } else {
-      c->proxy_ = freeProxies_.back();
+      c.proxy_ = freeProxies_.back();
       freeProxies_.pop_back();
     }
-    proxies_[c->proxy_] = {};
-    proxies_[c->proxy_].bigSlot = kNone;
+    proxies_[c.proxy_] = {};
+    proxies_[c.proxy_].bigSlot = kNone;
     ++liveProxies_;
   }
-  const std::uint32_t index = c->proxy_;
+  const std::uint32_t index = c.proxy_;
   Proxy& p = proxies_[index];
   const float extent = std::max(box->maxX - box->minX, box->maxY - box->minY);
   extentSum_ += extent - p.extent;
-  p.collider = c;
+  p.collider = &c;
   p.extent = extent;
   Bounds& bounds = bounds_[index];
   bounds.minX = box->minX;
   bounds.maxX = box->maxX;
   bounds.minY = box->minY;
   bounds.maxY = box->maxY;
-  bounds.trigger = c->isTrigger_;
-  bounds.is2D = c->is2D_;
-  shapes_[index] = {box->center, box->u, box->v, c->serial_, body->id().index};
+  bounds.trigger = c.isTrigger_;
+  bounds.is2D = c.is2D_;
+  shapes_[index] = {box->center, box->u, box->v, c.serial_, body->id().index};
   movedStep_[index] = steps_;
   hearsStay_[index] = hearsStay;
   moved_.push_back(index);
